@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace vane {
+
+// System services over a real temporary folder, for tests: the program folder, the current
+// directory and the system directory are subfolders of root; program starts are recorded.
+class FakeSystem : public System {
+ public:
+  explicit FakeSystem(std::string root);
+
+  OsVersionRaw GetVersion() override { return version; }
+  std::string SystemDirectory() override { return systemDirectory; }
+  bool CopyFileOver(const std::string &source, const std::string &target) override;
+  bool FileExists(const std::string &path) override;
+  bool StartProgram(const std::string &path) override;
+  std::string ProgramFolder() override { return programFolder; }
+  std::string CurrentDirectory() override { return currentDirectory; }
+  std::string JoinPath(const std::string &folder, const std::string &name) override;
+
+  OsVersionRaw version{true, kPlatformPosix, 6, 1, "Linux 6.1"};
+  std::string root;
+  std::string programFolder;
+  std::string currentDirectory;
+  std::string systemDirectory;
+  bool startSucceeds = true;
+  std::vector<std::string> started;
+  std::vector<std::pair<std::string, std::string>> copies;
+  int lookups = 0;
+
+  // Writes a file (creating folders) and returns its path.
+  std::string WriteFile(const std::string &path, const std::string &content);
+};
+
+}  // namespace vane
