@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard_hook.h"
+#include "platform/port_io.h"
+
+namespace vane {
+
+// What a reader keeps across power cycles, and what its state file holds.
+struct ReaderState {
+  std::string firmware = "2.00";  // "2.00", "1.90" or "1.7"
+  std::string version;  // 26-character version text (2.00/1.90); chars 23..26 are the number
+  std::vector<uint8_t> memory;  // 256 configuration bytes (2.00/1.90) or 128 EEPROM bytes (1.7)
+};
+
+// The state a reader of this firmware leaves the factory with. An unknown firmware name gives a
+// 2.00 reader.
+ReaderState FactoryReaderState(const std::string &firmware);
+// Reads the human-editable state file (firmware=, version=, memory= lines, '#' comments);
+// a missing file is created with factory defaults; a missing/empty/malformed key takes its
+// factory value.
+ReaderState LoadReaderState(const std::string &path);
+bool SaveReaderState(const std::string &path, const ReaderState &state);
+
+// Faults a test can switch on to see how the programs cope.
+struct ReaderFaults {
+  bool libraryFails = false;  // InitializeWinIo answers false (no driver)
+  bool silent = false;        // the firmware answers nothing
+  int dropReplyKey =
+      -1;  // index within the next reply of one key that is not typed (then resets to -1)
+  std::vector<std::pair<int, KeyStroke>>
+      strayKeys;  // typed before reply key #first of the next reply
+  bool busyForever =
+      false;          // the controller's input buffer never empties (status bit 0x02 stays set)
+  int busyReads = 0;  // after each data-port write, this many status reads see the buffer full
+};
+
+class Firmware;
+
+// A keyboard controller with a reader behind it: takes command frames on port 0x60 and types
+// its replies as key releases through the key sink, in the clock's time.
+class VirtualReader : public PortIo {
+ public:
+  VirtualReader(Clock &clock, KeySink &keys, ReaderState state);
+  ~VirtualReader() override;
+  VirtualReader(const VirtualReader &) = delete;
+  VirtualReader &operator=(const VirtualReader &) = delete;
+
+  // After every change of its memory the reader rewrites this file.
+  void AttachStateFile(std::string path);
+  const ReaderState &State() const;
+  ReaderFaults &Faults();
+  // Keypad reply keys report digit VKs (on) or navigation VKs (off).
+  void SetNumLock(bool on);
+  // Typing speed, default 8 ms per key.
+  void SetKeyIntervalMs(uint32_t ms);
+  // Every byte that reached port 0x60, in order.
+  const std::vector<uint8_t> &DataWrites() const;
+  void ClearDataWrites();
+  int StatusReads() const;
+  // Data-port writes that came while the status port still showed the input buffer full.
+  int WritesWhileBusy() const;
+  // True while reply keys are still to be typed.
+  bool Replying() const;
+  uint8_t MaskRegister() const;
+
+  // PortIo: 0x60 write -> firmware; 0x64 read -> status; 0x21 read/write -> mask register.
+  bool InitializeWinIo() override;
+  void ShutdownWinIo() override;
+  bool SetPortVal(uint16_t port, uint32_t value, int width) override;
+  bool GetPortVal(uint16_t port, uint32_t &value, int width) override;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vane
