@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "eepvane/channel/controller.h"
+#include "platform/clock.h"
+#include "platform/system.h"
+
+namespace vane::eepvane {
+
+// Device commands of the 1.7 firmware (data bytes, each sent after the data prefix).
+inline constexpr uint8_t kCmdReadImage[2] = {0x63, 0x52};    // read the whole EEPROM
+inline constexpr uint8_t kCmdEndOfWrite[2] = {0x62, 0x45};   // closes a whole-image write
+inline constexpr uint8_t kCmdReset[2] = {0x5D, 0x1E};        // first frame of the reset
+inline constexpr uint8_t kCmdResetSecond[2] = {0x60, 0x44};  // second frame of the reset
+inline constexpr uint8_t kCmdScanModeFirst = 0x5D;   // scan-code mode frame 1, then '1' or '0'
+inline constexpr uint8_t kCmdScanModeSecond = 0x72;  // scan-code mode frame 2, then '1' or '0'
+inline constexpr uint8_t kCmdScanModeThird = 0x60;   // frame 3 (no frame start), then 'P' or 'D'
+
+inline constexpr int kReplyNibbleCount = 258;       // two version nibbles, then two per byte
+inline constexpr int kDirectCaptureEntries = 258;   // the device's keys exactly
+inline constexpr int kLayeredCaptureEntries = 290;  // the keys with the stack's own events
+inline constexpr int kReadTimeoutTicks = 15;        // Timer1 seconds after the last byte sent
+inline constexpr int kImageBytes = 128;
+inline constexpr int kImageEntries = 129;  // the last entry belongs to no byte
+
+using ReplyNibbles = std::array<uint8_t, kReplyNibbleCount>;
+using Image = std::array<int32_t, kImageEntries>;
+
+// What a read shows while it runs. Every member may be left empty.
+struct ReadView {
+  std::function<void()> showWaiting;  // the waiting dialog, shown without blocking
+  std::function<void()> closeWaiting;
+  std::function<void(const std::string &)> setFirmwareText;  // the About box's Label6
+  std::function<void(int caught, int total)> progress;       // keys caught so far
+};
+
+// Frames and the EEPROM read over the controller channel.
+class EepromTransfer {
+ public:
+  EepromTransfer(ControllerChannel &channel, Clock &clock, System &system);
+
+  ControllerChannel &Channel() { return channel_; }
+  Clock &GetClock() { return clock_; }
+  void SetReadView(ReadView view) { view_ = std::move(view); }
+
+  void BeginFrame();
+  void SendPrefixedBytes(std::initializer_list<int32_t> values);
+  void SendPrefixedBytes(const std::vector<int32_t> &values);
+  void EndFrame();
+
+  // True when a complete reply of known keys arrived within the time-out. The caller then runs
+  // UnpackReply and ShowImage.
+  bool ReadEepromImage();
+  ReplyNibbles &Reply() { return replyNibbles_; }
+  const ReplyNibbles &Reply() const { return replyNibbles_; }
+  // "Firmware Version 1.7" after the last good read; empty before.
+  const std::string &FirmwareText() const { return firmwareText_; }
+
+  // A write-setting frame whose value bytes come from "<hh>" groups, zero-padded to
+  // fieldLength. The text is not checked.
+  void WriteHexText(int32_t settingCode, const std::string &text, int fieldLength);
+
+ private:
+  void Show(const std::function<void()> &f) {
+    if (f) {
+      f();
+    }
+  }
+
+  ControllerChannel &channel_;
+  Clock &clock_;
+  System &system_;
+  ReadView view_;
+  ReplyNibbles replyNibbles_{};
+  std::string firmwareText_;
+};
+
+// Copies a capture into the reply by the key stack's layout: Direct takes entries 0..257,
+// Layered entries 30, 31 and 33..288 of 290. False when the capture is too short for it.
+bool CaptureToReply(const std::vector<uint8_t> &captured, KeyStackFamily family,
+                    ReplyNibbles &reply);
+// Turns reply keys into 0xC0 + nibble in place; stops at the first unknown key with false.
+bool KeysToNibbles(ReplyNibbles &reply);
+// Nibble of a reply key's virtual-key code (keypad keys under both Num Lock states); -1 if none.
+int ReplyKeyNibble(uint8_t virtualKey);
+// "Firmware Version " + major + "." + minor from the two version nibbles.
+std::string FirmwareVersionText(const ReplyNibbles &reply);
+// Entries 0..127 of the image from the reply nibbles; entry 128 is left alone.
+void UnpackReply(const ReplyNibbles &reply, Image &image);
+// Value of a one- or two-digit hexadecimal text (validated by the caller).
+int32_t HexTextToByte(const std::string &text);
+
+}  // namespace vane::eepvane

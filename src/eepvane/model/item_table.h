@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vane::eepvane {
+
+inline constexpr int kFirstItem = 1;
+inline constexpr int kLastItem = 78;          // the highest row number
+inline constexpr int kScanCodeModeItem = 79;  // no row: the scan-code mode flag of byte 49
+inline constexpr int kScanCodeModeByte = 49;
+inline constexpr uint8_t kScanCodeModeMask = 0x10;
+
+// How a row shows its value and how ApplyItem encodes it.
+enum class ItemKind {
+  Fixed,         // items 1, 2: one fixed entry, never changed or sent
+  Bit,           // "NO", "YES"
+  Number,        // two decimal digits as two nibbles
+  Text,          // pre/postamble characters or scan codes
+  Country,       // item 5: 0x30 + position in byte 68
+  ReaderType,    // item 6: 0x31 + position in byte 69
+  ScannerType,   // item 8: "Trigger", "Auto Detect" in byte 126
+  StartStop,     // items 19, 20: the character of the chosen entry
+  Supplemental,  // items 47, 51, 55, 59: the chosen number 0, 2 or 5
+};
+
+struct ItemInfo {
+  int item = 0;
+  std::string tabControl;    // "SSTab2" (visible) or "SSTab1" (the barcode pages)
+  std::string tab;           // tab caption
+  std::string frameName;     // object name of the frame: "Frame1", "frame3(11)", ...
+  std::string frameCaption;  // caption at design
+  std::string label;
+  ItemKind kind = ItemKind::Fixed;
+  std::vector<std::string> choices;  // entries of lstItem and the chooser; empty: edit value
+  int byte = -1;                     // EEPROM byte (first byte of a text); -1: none
+  uint8_t setMask = 0;               // bit items: bits YES sets
+  uint8_t clearMask = 0;             // bit items: bits NO keeps
+  int settingCode = -1;              // -1: the item is never sent
+  int fieldLength = 0;               // text items: bytes of the field
+  std::string chooser;               // "cb(n)", "Combo1".."Combo4", or empty
+  std::string button;                // "Write" or "Edit"
+
+  bool IsGroupText() const { return kind == ItemKind::Text; }
+  // MSR texts may be entered as scan codes; the barcode texts 9 and 10 never.
+  bool AllowsScanCodes() const { return kind == ItemKind::Text && item >= 65; }
+};
+
+// Row n for n = 1..78; ItemTable()[0] is an empty placeholder.
+const std::vector<ItemInfo> &ItemTable();
+const ItemInfo &Item(int n);
+// Item whose text field ends at lastByte, 0 when none does.
+int TextItemEndingAt(int lastByte);
+// Items in the order gorefresh copies their lists into their cb(n) choosers.
+const std::vector<int> &RefreshedChoiceItems();
+
+}  // namespace vane::eepvane
