@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "magvane/model/config_tables.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+namespace vane::magvane {
+
+using ImageCells = std::array<int32_t, kImageCells>;
+
+inline constexpr int kOldFormBytes = 512;  // 128 little-endian 32-bit values, MsrTable[0..127]
+inline constexpr const char *kOpenFilter = "*.DAT | *.DAT";
+inline constexpr const char *kSaveFilter = "*.DAT |*.DAT";
+inline constexpr const char *kDatExtension = ".DAT";
+inline constexpr const char *kFileNotFound = "File not found!";
+inline constexpr const char *kOverwriteQuestion = "Do you want to over write this File?";
+
+// Parses image text: 2050 numbers separated by line ends, commas or blanks; anything after the
+// 2050th is ignored. All or nothing: on failure target is untouched and the result is a reason
+// ("holds only 12 of 2050 values", ...); on success the result is empty.
+std::string ParseImageText(const std::string &content, ImageCells &target);
+// Reads image text from a file, all or nothing. The error text names the file.
+std::string LoadImageText(const std::string &path, ImageCells &target);
+// One value a line: a blank or a minus sign, the digits, one blank, CR LF.
+std::string FormatImageText(const ImageCells &cells);
+// Writes to a temporary file beside the target and renames it over the target, so a failed
+// save leaves the old file as it was. Empty on success, else an error text naming the file.
+std::string SaveImageText(const std::string &path, const ImageCells &cells);
+// The temporary file SaveImageText writes first.
+std::string SaveTempPath(const std::string &path);
+
+// The 512-byte form: MsrTable[0..127] (converted to the 2.00 layout when Fw200Mode), then copied
+// into the MSR area's first 128 cells. All or nothing; empty on success, else an error text.
+std::string LoadOldForm(const std::string &path, ConfigTables &tables);
+
+// Steps of the main menu's "Open MSR configuration File". The returned value says whether a file
+// was taken into the tables; then the caller enables "Program  Device" when ImageFlags is
+// nonzero (never disables it).
+bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system);
+
+// Steps of "Save MSR configuration as" up to the written file; true when a file was written.
+// CollectSettings reaches ConfigImage only when the file was written.
+bool SaveConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system);
+
+}  // namespace vane::magvane

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "magvane/channel/transaction.h"
+#include "magvane/commands/device_commands.h"
+#include "magvane/model/config_tables.h"
+#include "magvane/model/key_tokens.h"
+#include "platform/platform.h"
+
+namespace vane::magvane {
+
+inline constexpr const char *kDefaultFile = "default.dat";
+inline constexpr const char *kCharModeFile = "charmode.dat";
+inline constexpr const char *kReadBackQuestion = "Read back all Setting!";
+inline constexpr const char *kReadBackTitle = "Default Setting";
+inline constexpr const char *kReadFailed =
+    "Can't read the configuration from the device. Nothing was changed.";
+inline constexpr const char *kReadFailedTitle = "Error";
+inline constexpr uint32_t kMainMenuSettleMs = 500;  // last step of the main menu's load
+
+// The waiting dialog as the operations use it.
+class WaitingView {
+ public:
+  virtual ~WaitingView() = default;
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+  // Writes sent of those queued, or releases caught of those awaited.
+  virtual void SetProgress(int done, int total) = 0;
+};
+
+enum class DeviceResult {
+  Ok,       // the operation ran (for reads: the data arrived)
+  Failed,   // the device did not answer; the user has been told, nothing was changed
+  Refused,  // another device operation is running; nothing was done
+};
+
+enum class PresetChoice { None, CharacterMode, ReaderDefault };
+
+// Magvane's program-wide state and the operations its windows wire to buttons. One per run;
+// the windows hold a reference. Messages go through the platform's dialogs.
+class MagvaneApp {
+ public:
+  explicit MagvaneApp(Platform &platform);
+  MagvaneApp(const MagvaneApp &) = delete;
+  MagvaneApp &operator=(const MagvaneApp &) = delete;
+
+  Platform &platform;
+  TransactionEngine Engine;
+  ConfigTables Tables;
+  std::string VersionText;
+
+  // Seams the windows fill in. Without a waiting view nothing is shown.
+  void SetReplyTimerSource(ReplyTimerSource *source) { Engine.SetReplyTimerSource(source); }
+  void SetWaitingView(WaitingView *view) { waiting_ = view; }
+  // MSRP1FSetting: refills the settings window from MsrTable (loading it hidden if needed).
+  void SetSettingsRefresh(std::function<void()> refresh) { settingsRefresh_ = std::move(refresh); }
+  // Called whenever "Program  Device" becomes enabled.
+  void OnProgramDeviceEnabled(std::function<void(bool)> changed) {
+    programEnabledChanged_ = std::move(changed);
+  }
+
+  bool ProgramDeviceEnabled() const { return programDeviceEnabled_; }
+  bool Busy() const { return Engine.Busy(); }
+  // The token table of the layout in use.
+  TokenTable Tokens() const { return BuildTokenTable(Tables.Fw200Mode); }
+  // A file in the program folder.
+  std::string DataFile(const std::string &name) const;
+
+  // Main menu load, the table part: WriteDelayMs 30, default.dat (a missing or bad file is
+  // reported and the tables start all zero), WriteDelayMs 50, the start-up copy and clear, the
+  // enable step; then centreWindow (may be empty) and the 500 ms pause.
+  void MainMenuLoad(const std::function<void()> &centreWindow = {});
+
+  // Launcher.
+  ConnectOutcome Connect(ConnectSteps &steps);       // "Connect to Msr"
+  void SelectMode(bool fw200, ConnectSteps &steps);  // "v200" / "v190"
+  void HandOver(ConnectSteps &steps);                // "v1.7"
+
+  // Main menu.
+  DeviceResult ReadDevice();      // "Read Device": read, then enable "Program  Device"
+  DeviceResult ReadAllDevices();  // "Read All Devices": the read without the enable step
+  DeviceResult ProgramDevice();   // "Program  Device": block program and the 2000 ms pause
+  // "Read MSR Firmware Version": the text for Label1, or nullopt when the read failed (the
+  // box has been shown) or was refused.
+  std::optional<std::string> ReadVersionForLabel();
+  void Open();  // "Open MSR configuration File"
+  void Save();  // "Save MSR configuration as"
+
+  // Preset window "OK" up to (not including) closing the window. hideWindow runs before the
+  // read-back.
+  DeviceResult ApplyPreset(PresetChoice choice, const std::function<void()> &hideWindow = {});
+
+  // Settings window "Read     Device ": read into MsrTable, then refresh (may be empty), store
+  // the MSR area and or 0x04 into ImageFlags.
+  DeviceResult SettingsRead(const std::function<void()> &refresh);
+  // Settings window "Program Device ": storeChoices (may be empty) runs after the waiting
+  // dialog is shown and before the block program.
+  DeviceResult SettingsProgram(const std::function<void()> &storeChoices);
+
+ private:
+  DeviceResult DoRead(bool enableAfter);
+  void DoProgram();
+  void ShowWaiting();
+  void CloseWaiting();
+  void EnableProgramIfFlags();
+  void ReportReadFailure();
+
+  WaitingView *waiting_ = nullptr;
+  std::function<void()> settingsRefresh_;
+  std::function<void(bool)> programEnabledChanged_;
+  bool programDeviceEnabled_ = false;
+};
+
+}  // namespace vane::magvane
