@@ -1,0 +1,61 @@
+#include "magvane/ui/mainqv310.h"
+
+#include <QCloseEvent>
+
+#include "magvane/ui/twips.h"
+
+namespace vane::magvane {
+
+namespace {
+
+QPushButton *MenuButton(QWidget *frame, const char *name, const char *caption, int top) {
+  auto *b = new QPushButton(QString::fromLatin1(caption), frame);
+  b->setObjectName(QLatin1String(name));
+  PlaceTwips(b, 120, top, 2655, 495);
+  return b;
+}
+
+}  // namespace
+
+mainqv310::mainqv310(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("mainqv310"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  PlaceTwips(Label1, 360, 120, 2895, 375);
+
+  Frame1 = new QGroupBox(QStringLiteral("Menu"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  PlaceTwips(Frame1, 360, 480, 2895, 4455);
+
+  CmdSettings = MenuButton(Frame1, "CmdSettings", "MSR Settings", 240);
+  CmdDefault = MenuButton(Frame1, "CmdDefault", "Default Selection", 840);
+  Command1 = MenuButton(Frame1, "Command1", "Read Device", 1440);
+  CmdProAll = MenuButton(Frame1, "CmdProAll", "Program  Device", 2040);
+  CmdOpen = MenuButton(Frame1, "CmdOpen", "Open MSR configuration File", 2640);
+  CmdSave = MenuButton(Frame1, "CmdSave", "Save MSR configuration as", 3240);
+  Command2 = MenuButton(Frame1, "Command2", "Read MSR Firmware Version", 3840);
+
+  CmdReadAll = new QPushButton(QStringLiteral("Read All Devices"), this);
+  CmdReadAll->setObjectName(QStringLiteral("CmdReadAll"));
+  PlaceTwips(CmdReadAll, 3120, 5280, 2415, 375);
+
+  QWidget *order[] = {CmdSettings, CmdDefault, Command1, CmdProAll,
+                      CmdOpen,     CmdSave,    Command2, CmdReadAll};
+  for (size_t i = 1; i < std::size(order); ++i) {
+    setTabOrder(order[i - 1], order[i]);
+  }
+  setFixedSize(Px(3660), Px(5070));
+}
+
+void mainqv310::closeEvent(QCloseEvent *event) {
+  event->accept();
+  if (onClose) {
+    onClose();
+  }
+}
+
+}  // namespace vane::magvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace vane::magvane {
+
+// The main menu: a column of buttons in the frame "Menu", the version label above it, and
+// "Read All Devices" below the fixed client area, reachable only with Tab.
+class mainqv310 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit mainqv310(QWidget *parent = nullptr);
+
+  QLabel *Label1;
+  QGroupBox *Frame1;
+  QPushButton *CmdSettings;  // "MSR Settings"
+  QPushButton *CmdDefault;   // "Default Selection"
+  QPushButton *Command1;     // "Read Device"
+  QPushButton *CmdProAll;    // "Program  Device"
+  QPushButton *CmdOpen;      // "Open MSR configuration File"
+  QPushButton *CmdSave;      // "Save MSR configuration as"
+  QPushButton *Command2;     // "Read MSR Firmware Version"
+  QPushButton *CmdReadAll;   // "Read All Devices"
+
+  // Called when the user closes the window by its close box; closing the main menu ends the
+  // program.
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+};
+
+}  // namespace vane::magvane
