@@ -1,0 +1,392 @@
+#include "eepvane/model/image_operations.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/delay.h"
+#include "common/driver_setup.h"
+
+namespace vane::eepvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Items that the reset puts back to the reader's own defaults in the window before it reads.
+constexpr int kSupplementalItems[] = {47, 51, 55, 59};
+constexpr int kBarcodeTextItems[] = {9, 10};
+constexpr int kMsrTextItems[] = {65, 66, 67, 68, 69, 70, 71, 72};
+
+FileDialogSpec SettingsFileDialog() {
+  FileDialogSpec spec;
+  spec.filter = "*.* | *.*";
+  spec.fileName = "";
+  return spec;
+}
+
+// Writes the whole file anew beside the target and renames it over the target, so a longer
+// older file leaves nothing behind and a failed write leaves the old file as it was.
+bool ReplaceFile(const fs::path &target, const std::string &content) {
+  std::error_code ec;
+  fs::path real = target;
+  if (fs::is_symlink(target, ec)) {
+    real = fs::weakly_canonical(target, ec);
+    if (ec) {
+      return false;
+    }
+  }
+  fs::path temp = real;
+  temp.replace_filename("." + real.filename().string() + ".eepvane-new");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      return false;
+    }
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, real, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const ImageOperations::HexWrite ImageOperations::kMakerDefaultWrites[8] = {
+    {46, "<63>", 3}, {47, "<63>", 3}, {67, "<64>", 8}, {68, "<67>", 8},
+    {69, "<68>", 8}, {70, "<64>", 8}, {71, "<67>", 8}, {72, "<68><6A><6A>", 8},
+};
+
+std::string EncodeSettingsFile(const Image &image) {
+  std::string bytes;
+  bytes.reserve(kSettingsFileBytes);
+  for (int i = 0; i < kImageBytes; ++i) {
+    const uint32_t v = static_cast<uint32_t>(image[i]);
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+  }
+  return bytes;
+}
+
+bool DecodeSettingsFile(const std::string &bytes, Image &image) {
+  if (bytes.size() < static_cast<size_t>(kSettingsFileBytes)) {
+    return false;
+  }
+  for (int i = 0; i < kImageBytes; ++i) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) {
+      v = (v << 8) | static_cast<uint8_t>(bytes[4 * i + k]);
+    }
+    image[i] = static_cast<int32_t>(v);
+  }
+  return true;
+}
+
+class ImageOperations::BusyScope {
+ public:
+  explicit BusyScope(ImageOperations &ops) : ops_(ops) { ++ops_.busy_; }
+  ~BusyScope() { --ops_.busy_; }
+  BusyScope(const BusyScope &) = delete;
+  BusyScope &operator=(const BusyScope &) = delete;
+
+ private:
+  ImageOperations &ops_;
+};
+
+ImageOperations::ImageOperations(EepromModel &model, PortIo &port, Clock &clock, Dialogs &dialogs,
+                                 System &system)
+    : model_(model), port_(port), clock_(clock), dialogs_(dialogs), system_(system) {}
+
+bool ImageOperations::RefuseIfBusy() {
+  if (!Busy()) {
+    return false;
+  }
+  dialogs_.MessageBox(kBusyRefusal, kMessageTitle, Icon::Information, Buttons::Ok);
+  return true;
+}
+
+bool ImageOperations::Startup() {
+  BusyScope busy(*this);
+  model_.ScanCodeMode = 0;
+  model_.ImageOnly = true;
+  model_.BatchMode = false;
+  model_.Channel().SetWriteTimeouts(0);
+  model_.Rows().SetComboEntries(5, {"NO", "YES"});
+  // A missing driver shows up as a failed read below, which is what the user is told.
+  InstallDriverFiles(system_, port_);
+  const bool ok = ReadAndShow();
+  Refresh();
+  if (!ok) {
+    dialogs_.MessageBox(kStartupReadError, kMessageTitle, Icon::Error, Buttons::Ok);
+  }
+  return ok;
+}
+
+void ImageOperations::Read() {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  ReadImage();
+}
+
+void ImageOperations::ReadImage() {
+  const bool ok = ReadAndShow();
+  Refresh();
+  if (ok) {
+    dialogs_.MessageBox(model_.DefaultsLoaded ? kReadDefaultSuccess : kReadSuccess, kMessageTitle,
+                        Icon::Information, Buttons::Ok);
+  } else {
+    dialogs_.MessageBox(kReadError, kMessageTitle, Icon::Error, Buttons::Ok);
+  }
+}
+
+bool ImageOperations::ReadAndShow() {
+  if (!model_.Transfer().ReadEepromImage()) {
+    model_.ImageValid = false;
+    return false;
+  }
+  model_.UnpackReply();
+  model_.ShowImage();
+  model_.ImageValid = true;
+  return true;
+}
+
+void ImageOperations::Write(bool fromButton) {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  ControllerChannel &channel = model_.Channel();
+  EepromTransfer &transfer = model_.Transfer();
+  channel.ResetDroppedBytes();
+
+  model_.ApplyItem(5);
+  model_.ApplyItem(19);
+  model_.ApplyItem(20);
+  ShowWaiting();
+  Pause(150);
+  model_.BatchMode = true;
+  for (int n = kWriteFirstItem; n <= kScanCodeModeItem; ++n) {
+    model_.ImageOnly = false;
+    model_.ApplyItem(n);
+    if (waiting_.progress) {
+      waiting_.progress(n - kWriteFirstItem + 1, kWriteItemCount);
+    }
+  }
+  model_.EncodeScanCodeMode(model_.ScanCodeMode);
+  channel.SetWriteTimeouts(0);
+  transfer.BeginFrame();
+  Pause(200);
+  transfer.SendPrefixedBytes({kCmdEndOfWrite[0], kCmdEndOfWrite[1]});
+  Pause(200);
+  transfer.EndFrame();
+
+  const uint32_t lost = channel.DroppedBytes();
+  const std::string lostText = "Write to EEPROM error! " + std::to_string(lost) +
+                               " byte(s) did not reach the MSR device. "
+                               "Please check MSR device and write again.";
+  if (model_.DefaultsLoaded) {
+    model_.DefaultsLoaded = false;
+    if (lost > 0) {
+      Error(lostText);
+    }
+  } else {
+    Pause(1500);
+    CloseWaiting();
+    if (lost > 0) {
+      Error(lostText);
+    } else {
+      dialogs_.MessageBox(kWriteSuccess, "", Icon::Information, Buttons::Ok);
+    }
+  }
+  model_.ImageOnly = true;
+  model_.BatchMode = false;
+  if (fromButton) {
+    CloseWaiting();
+  }
+}
+
+void ImageOperations::Reset(bool fromButton) {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  if (fromButton && !model_.ImageValid) {
+    Error(kResetRefused);
+    return;
+  }
+  if (dialogs_.MessageBox(kResetQuestion, "", Icon::Information, Buttons::YesNo) != Answer::Yes) {
+    return;
+  }
+  EepromTransfer &transfer = model_.Transfer();
+  RowModel &rows = model_.Rows();
+  model_.Channel().SetWriteTimeouts(0);
+  ShowWaiting();
+  Pause(150);
+  transfer.BeginFrame();
+  Pause(150);
+  transfer.SendPrefixedBytes({kCmdReset[0], kCmdReset[1]});
+  transfer.EndFrame();
+  Pause(150);
+  transfer.BeginFrame();
+  transfer.SendPrefixedBytes({kCmdResetSecond[0], kCmdResetSecond[1]});
+  transfer.EndFrame();
+  Pause(150);
+
+  for (int n : kSupplementalItems) {
+    rows.Select(n, 0);
+    rows.SetChooserText(n, "0");
+  }
+  for (int n : kBarcodeTextItems) {
+    rows.SetSingleEntry(n, "");
+  }
+  for (int n : kMsrTextItems) {
+    rows.SetSingleEntry(n, "");
+    Pause(100);
+  }
+  rows.Select(19, 0);
+  rows.SetComboText(3, "*");
+  rows.Select(20, 0);
+  rows.SetComboText(4, "*");
+  rows.Select(5, 0);
+  rows.SetComboText(1, "US");
+  Pause(150);
+  model_.ApplyItem(5);
+  Pause(150);
+  model_.ApplyItem(19);
+  Pause(150);
+  model_.ApplyItem(20);
+  Pause(150);
+  model_.DefaultsLoaded = true;
+  CloseWaiting();
+  ReadImage();
+}
+
+void ImageOperations::MakerDefault() {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  if (dialogs_.MessageBox(kMakerDefaultQuestion, "", Icon::Information, Buttons::YesNo) !=
+      Answer::Yes) {
+    return;
+  }
+  for (const HexWrite &w : kMakerDefaultWrites) {
+    model_.Transfer().WriteHexText(w.settingCode, w.codeText, w.fieldLength);
+  }
+  model_.ImageOnly = false;
+  model_.EncodeScanCodeMode(model_.ScanCodeMode);
+  ReadAndShow();
+}
+
+void ImageOperations::LoadFile() {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  const std::string name = dialogs_.OpenFileName(SettingsFileDialog());
+  model_.BatchMode = true;
+  model_.Channel().SetWriteTimeouts(0);
+  if (name.empty()) {
+    model_.BatchMode = false;
+    return;
+  }
+  if (!system_.FileExists(name)) {
+    Error(kFileNotFound);
+    model_.BatchMode = false;
+    return;
+  }
+  ShowWaiting();
+  std::string bytes(kSettingsFileBytes, '\0');
+  std::ifstream in(Resolve(name), std::ios::binary);
+  if (in) {
+    in.read(bytes.data(), kSettingsFileBytes);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  const bool opened = static_cast<bool>(in) || in.eof();
+  if (!opened || bytes.size() < static_cast<size_t>(kSettingsFileBytes)) {
+    CloseWaiting();
+    model_.BatchMode = false;
+    Error(opened ? "The file " + name + " is not a settings file: it is shorter than " +
+                       std::to_string(kSettingsFileBytes) + " bytes. Nothing was loaded."
+                 : "Can't read the file " + name + ". Nothing was loaded.");
+    return;
+  }
+  DecodeSettingsFile(bytes, model_.EepromImage);
+  model_.ShowImage();
+  model_.ImageValid = true;
+  model_.ImageOnly = true;
+  model_.BatchMode = false;
+  Pause(100);
+  CloseWaiting();
+}
+
+void ImageOperations::SaveFile() {
+  if (RefuseIfBusy()) {
+    return;
+  }
+  BusyScope busy(*this);
+  const std::string name = dialogs_.SaveFileName(SettingsFileDialog());
+  if (name.empty()) {
+    return;
+  }
+  ShowWaiting();
+  if (!ReplaceFile(Resolve(name), EncodeSettingsFile(model_.EepromImage))) {
+    CloseWaiting();
+    Error("Can't save the settings to the file " + name + ". The file was not changed.");
+    return;
+  }
+  Pause(150);
+  CloseWaiting();
+}
+
+void ImageOperations::Refresh() {
+  if (model_.onRefresh) {
+    model_.onRefresh();
+  } else {
+    model_.GoRefresh();
+  }
+}
+
+void ImageOperations::Pause(int32_t ms) {
+  DelayMs(clock_, ms);
+}
+
+void ImageOperations::ShowWaiting() {
+  if (waiting_.show) {
+    waiting_.show();
+  }
+}
+
+void ImageOperations::CloseWaiting() {
+  if (waiting_.close) {
+    waiting_.close();
+  }
+}
+
+std::string ImageOperations::Resolve(const std::string &name) {
+  // Bare names are relative to the current directory, as the file look-up takes them.
+  fs::path p(name);
+  if (p.is_relative()) {
+    return system_.JoinPath(system_.CurrentDirectory(), name);
+  }
+  return name;
+}
+
+void ImageOperations::Error(const std::string &text) {
+  dialogs_.MessageBox(text, kMessageTitle, Icon::Error, Buttons::Ok);
+}
+
+}  // namespace vane::eepvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "eepvane/model/eeprom_model.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/port_io.h"
+#include "platform/system.h"
+
+namespace vane::eepvane {
+
+inline constexpr const char *kStartupReadError =
+    "Read setting from EEPROM error! Please check MSR device. ";
+inline constexpr const char *kReadSuccess = "Read setting from EEPROM success!";
+inline constexpr const char *kReadDefaultSuccess = "Read default setting from EEPROM success!";
+inline constexpr const char *kReadError = "Read setting from EEPROM error!";
+inline constexpr const char *kWriteSuccess = "Write to EEPROM Successful!";
+inline constexpr const char *kResetRefused = "Wrote setting to EEPROM error!";
+inline constexpr const char *kResetQuestion = "Are you sure to reset EEPROM to default?";
+inline constexpr const char *kMakerDefaultQuestion =
+    "Do you want to set EEPROM as Quenlor OPOS default?";
+inline constexpr const char *kFileNotFound = "File not found!";
+inline constexpr const char *kBusyRefusal =
+    "Another operation is still running. Please wait until it has finished.";
+inline constexpr const char *kMessageTitle = "Message";
+
+inline constexpr int kSettingsFileBytes = 512;  // 128 entries of 4 bytes, little-endian
+inline constexpr int kWriteFirstItem = 3;       // items 1 and 2 are never sent
+inline constexpr int kWriteItemCount = kScanCodeModeItem - kWriteFirstItem + 1;  // 77
+
+// The waiting dialog as the whole-image operations use it. Every member may be left empty.
+struct WaitingView {
+  std::function<void()> show;
+  std::function<void()> close;
+  std::function<void(int done, int total)> progress;  // items sent of kWriteItemCount
+};
+
+// The settings file: 128 little-endian 32-bit entries, no header.
+std::string EncodeSettingsFile(const Image &image);
+// Entries 0..127 from the first 512 bytes; false (image untouched) when fewer are given.
+bool DecodeSettingsFile(const std::string &bytes, Image &image);
+
+// Eepvane's commands that act on the whole EEPROM or the whole image: the start-up read, Read,
+// Write, Reset, the maker's OPOS default, and the settings file. Each runs to its end on the
+// user-interface thread while the message loop turns in its pauses; while one runs, Busy() is
+// true and the window refuses to start another.
+class ImageOperations {
+ public:
+  ImageOperations(EepromModel &model, PortIo &port, Clock &clock, Dialogs &dialogs, System &system);
+
+  void SetWaitingView(WaitingView view) { waiting_ = std::move(view); }
+  bool Busy() const { return busy_ > 0; }
+  // Says so in a message box and returns true while an operation runs; the window calls it
+  // before anything that would touch the image or the device.
+  bool RefuseIfBusy();
+
+  // The device part of the window's load: flags, Combo5's entries, driver set-up and the first
+  // read; the error box when that read fails. Returns the read's result.
+  bool Startup();
+  void Read();
+  // fromButton: Command4, which closes the waiting dialog at the end whatever happened.
+  void Write(bool fromButton);
+  // fromButton: Command5, which refuses while no image was read or loaded.
+  void Reset(bool fromButton);
+  void MakerDefault();
+  void LoadFile();
+  void SaveFile();
+
+  // Frames sent by MakerDefault, in order: setting code, code text, field length.
+  struct HexWrite {
+    int settingCode;
+    const char *codeText;
+    int fieldLength;
+  };
+  static const HexWrite kMakerDefaultWrites[8];
+
+ private:
+  class BusyScope;
+  // Read without the busy check, shared with Reset.
+  void ReadImage();
+  bool ReadAndShow();
+  void Refresh();
+  void Pause(int32_t ms);
+  void ShowWaiting();
+  void CloseWaiting();
+  std::string Resolve(const std::string &name);
+  void Error(const std::string &text);
+
+  EepromModel &model_;
+  PortIo &port_;
+  Clock &clock_;
+  Dialogs &dialogs_;
+  System &system_;
+  WaitingView waiting_;
+  int busy_ = 0;
+};
+
+}  // namespace vane::eepvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace vane::eepvane {
+
+// A list box one line high whose selected entry is an item's current value. Moving its scroll
+// bar does not merely scroll: the window runs the scroll rule of the row (see Scrolled), and the
+// list then shows whatever entry ends up selected.
+class CurrentSettingList : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit CurrentSettingList(QWidget *parent = nullptr);
+
+  // Shows the selected entry in the one visible line (after the scroll bar has settled).
+  void ShowSelected();
+
+ signals:
+  // The user moved the scroll bar (arrow, page area, thumb or wheel).
+  void Scrolled();
+};
+
+}  // namespace vane::eepvane
