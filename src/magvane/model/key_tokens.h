@@ -26,7 +26,7 @@ TokenTable BuildTokenTable(bool fw200);
 
 // Text of one cell: the first token with that code; else, for 128 and more, the cell is set to
 // 0 and the result is the character of code 0; else the character itself. A negative value
-// (possible only from a file) shows like 0.
+// (possible only from a file) gives the character of code 0 and is left as it is.
 std::string TokenForCode(const TokenTable &tokens, int32_t &cell);
 
 // The text of cells start .. start + count - 1 as a text box shows it: it ends at the first

@@ -1,0 +1,232 @@
+#include "magvane/model/config_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vane::magvane {
+
+namespace {
+
+constexpr int kOldFormCells = 128;
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+}
+
+// One field as a signed 32-bit number, or false.
+bool ParseField(const std::string &field, int32_t &value) {
+  size_t i = 0;
+  bool negative = false;
+  if (field[i] == '-' || field[i] == '+') {
+    negative = field[i] == '-';
+    ++i;
+  }
+  if (i == field.size()) {
+    return false;
+  }
+  int64_t v = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') {
+      return false;
+    }
+    v = v * 10 + (field[i] - '0');
+    if (v > int64_t{1} << 31) {
+      return false;
+    }
+  }
+  v = negative ? -v : v;
+  if (v < INT32_MIN || v > INT32_MAX) {
+    return false;
+  }
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ReadWhole(const std::string &path, std::string &content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) {
+    return false;
+  }
+  content = s.str();
+  return true;
+}
+
+std::string Quoted(const std::string &path) {
+  return "\"" + path + "\"";
+}
+
+}  // namespace
+
+std::string ParseImageText(const std::string &content, ImageCells &target) {
+  ImageCells cells{};
+  int n = 0;
+  size_t pos = 0;
+  while (n < kImageCells) {
+    while (pos < content.size() && IsSeparator(content[pos])) {
+      ++pos;
+    }
+    if (pos >= content.size()) {
+      break;
+    }
+    size_t end = pos;
+    while (end < content.size() && !IsSeparator(content[end])) {
+      ++end;
+    }
+    const std::string field = content.substr(pos, end - pos);
+    if (!ParseField(field, cells[n])) {
+      return "value " + std::to_string(n + 1) + " (\"" + field + "\") is not a 32-bit number";
+    }
+    ++n;
+    pos = end;
+  }
+  if (n < kImageCells) {
+    return "it holds only " + std::to_string(n) + " of " + std::to_string(kImageCells) + " values";
+  }
+  target = cells;
+  return {};
+}
+
+std::string LoadImageText(const std::string &path, ImageCells &target) {
+  std::string content;
+  if (!ReadWhole(path, content)) {
+    return "The file " + Quoted(path) + " cannot be read.";
+  }
+  std::string reason = ParseImageText(content, target);
+  if (!reason.empty()) {
+    return "The file " + Quoted(path) + " is not a configuration file: " + reason + ".";
+  }
+  return {};
+}
+
+std::string FormatImageText(const ImageCells &cells) {
+  std::string out;
+  out.reserve(cells.size() * 8);
+  for (int32_t v : cells) {
+    const int64_t wide = v;
+    out += wide < 0 ? '-' : ' ';
+    out += std::to_string(wide < 0 ? -wide : wide);
+    out += " \r\n";
+  }
+  return out;
+}
+
+std::string SaveTempPath(const std::string &path) {
+  return path + ".new";
+}
+
+std::string SaveImageText(const std::string &path, const ImageCells &cells) {
+  const std::string temp = SaveTempPath(path);
+  const std::string text = FormatImageText(cells);
+  bool written = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      out.flush();
+      written = static_cast<bool>(out);
+    }
+  }
+  std::error_code ec;
+  if (written) {
+    std::filesystem::rename(temp, path, ec);
+    if (!ec) {
+      return {};
+    }
+  }
+  std::filesystem::remove(temp, ec);
+  return "The file " + Quoted(path) + " could not be written. It was left as it was.";
+}
+
+std::string LoadOldForm(const std::string &path, ConfigTables &tables) {
+  std::string content;
+  if (!ReadWhole(path, content) || content.size() != kOldFormBytes) {
+    return "The file " + Quoted(path) + " cannot be read.";
+  }
+  auto &msr = tables.MsrTable;
+  for (int i = 0; i < kOldFormCells; ++i) {
+    const auto *b = reinterpret_cast<const unsigned char *>(content.data() + 4 * i);
+    const uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    msr[i] = static_cast<int32_t>(u);
+  }
+  if (tables.Fw200Mode) {
+    // The form carries the 3-character data preamble and postamble at 50 and 53.
+    for (int k = 0; k < 3; ++k) {
+      msr[kLayout200.preambleStart + k] = msr[kLayout190.preambleStart + k];
+      msr[kLayout200.postambleStart + k] = msr[kLayout190.postambleStart + k];
+    }
+    for (int k = 3; k < kLayout200.preambleLength; ++k) {
+      msr[kLayout200.preambleStart + k] = 0;
+      msr[kLayout200.postambleStart + k] = 0;
+    }
+  }
+  for (int i = 0; i < kOldFormCells; ++i) {
+    tables.ConfigImage[kMsrAreaStart + i] = msr[i];
+  }
+  return {};
+}
+
+bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
+  FileDialogSpec spec;
+  spec.filter = kOpenFilter;
+  spec.initialFolder = system.ProgramFolder();
+  spec.defaultExtension = kDatExtension;
+  spec.fileName = "";
+  const std::string name = dialogs.OpenFileName(spec);
+  if (name.empty()) {
+    return false;
+  }
+  // Exactly this file: the name is no search pattern.
+  if (!system.FileExists(name)) {
+    dialogs.MessageBox(kFileNotFound, "Message", Icon::Error, Buttons::Ok);
+    return false;
+  }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(name, ec);
+  std::string error;
+  if (!ec && size == kOldFormBytes) {
+    error = LoadOldForm(name, tables);
+  } else {
+    error = LoadImageText(name, tables.ConfigImage);
+  }
+  if (!error.empty()) {
+    dialogs.MessageBox(error, "Error", Icon::Error, Buttons::Ok);
+    return false;
+  }
+  tables.DeviceSettings();
+  return true;
+}
+
+bool SaveConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
+  FileDialogSpec spec;
+  spec.defaultExtension = kDatExtension;
+  spec.filter = kSaveFilter;
+  spec.initialFolder = system.ProgramFolder();
+  spec.fileName = "";
+  const std::string name = dialogs.SaveFileName(spec);
+  if (name.empty()) {
+    return false;
+  }
+  if (system.FileExists(name) && dialogs.MessageBox(kOverwriteQuestion, "SaveFile", Icon::Question,
+                                                    Buttons::YesNoCancel) != Answer::Yes) {
+    return false;
+  }
+  // Collect into a copy so that a failed save changes nothing at all.
+  ConfigTables collected = tables;
+  collected.CollectSettings();
+  const std::string error = SaveImageText(name, collected.ConfigImage);
+  if (!error.empty()) {
+    dialogs.MessageBox(error, "Error", Icon::Error, Buttons::Ok);
+    return false;
+  }
+  tables.ConfigImage = collected.ConfigImage;
+  return true;
+}
+
+}  // namespace vane::magvane

@@ -1,0 +1,223 @@
+#include "magvane/model/magvane_app.h"
+
+#include "common/delay.h"
+#include "magvane/model/config_files.h"
+
+namespace vane::magvane {
+
+namespace {
+constexpr int32_t kLoadDelayMs = 30;     // pause between writes while the main menu loads
+constexpr int32_t kRunningDelayMs = 50;  // pause between writes from then on
+}  // namespace
+
+MagvaneApp::MagvaneApp(Platform &p) : platform(p), Engine(p.port, p.hook, p.clock) {
+  Engine.SetProgress([this](int done, int total) {
+    if (waiting_ != nullptr) {
+      waiting_->SetProgress(done, total);
+    }
+  });
+}
+
+std::string MagvaneApp::DataFile(const std::string &name) const {
+  return platform.system.JoinPath(platform.system.ProgramFolder(), name);
+}
+
+void MagvaneApp::ShowWaiting() {
+  if (waiting_ != nullptr) {
+    waiting_->Show();
+  }
+}
+
+void MagvaneApp::CloseWaiting() {
+  if (waiting_ != nullptr) {
+    waiting_->Close();
+  }
+}
+
+void MagvaneApp::EnableProgramIfFlags() {
+  if (Tables.ImageFlags() != 0 && !programDeviceEnabled_) {
+    programDeviceEnabled_ = true;
+    if (programEnabledChanged_) {
+      programEnabledChanged_(true);
+    }
+  }
+}
+
+void MagvaneApp::ReportReadFailure() {
+  platform.dialogs.MessageBox(kReadFailed, kReadFailedTitle, Icon::Error, Buttons::Ok);
+}
+
+void MagvaneApp::MainMenuLoad(const std::function<void()> &centreWindow) {
+  Engine.WriteDelayMs = kLoadDelayMs;
+  ImageCells defaults{};
+  const std::string error = LoadImageText(DataFile(kDefaultFile), defaults);
+  if (!error.empty()) {
+    // The user can still read a reader; the tables simply start empty.
+    platform.dialogs.MessageBox(error + " Magvane starts with empty settings.", "Error",
+                                Icon::Error, Buttons::Ok);
+  }
+  Engine.WriteDelayMs = kRunningDelayMs;
+  Tables.StartUp(defaults);
+  EnableProgramIfFlags();
+  if (centreWindow) {
+    centreWindow();
+  }
+  DelayMs(platform.clock, kMainMenuSettleMs);
+}
+
+ConnectOutcome MagvaneApp::Connect(ConnectSteps &steps) {
+  return FirmwareConnect(Engine, Tables, VersionText, platform.system, platform.dialogs, steps);
+}
+
+void MagvaneApp::SelectMode(bool fw200, ConnectSteps &steps) {
+  magvane::SelectMode(Tables, fw200, steps);
+}
+
+void MagvaneApp::HandOver(ConnectSteps &steps) {
+  HandOverToEepvane(platform.system, platform.dialogs, steps);
+}
+
+DeviceResult MagvaneApp::DoRead(bool enableAfter) {
+  ShowWaiting();
+  const bool ok = ReadDeviceConfig(Engine, Tables);
+  CloseWaiting();
+  if (!ok) {
+    ReportReadFailure();
+    return DeviceResult::Failed;
+  }
+  if (enableAfter) {
+    EnableProgramIfFlags();
+  }
+  return DeviceResult::Ok;
+}
+
+DeviceResult MagvaneApp::ReadDevice() {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  return DoRead(true);
+}
+
+DeviceResult MagvaneApp::ReadAllDevices() {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  return DoRead(false);
+}
+
+void MagvaneApp::DoProgram() {
+  ShowWaiting();
+  WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
+  DelayMs(platform.clock, kProgramSettleMs);
+  CloseWaiting();
+}
+
+DeviceResult MagvaneApp::ProgramDevice() {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  DoProgram();
+  return DeviceResult::Ok;
+}
+
+std::optional<std::string> MagvaneApp::ReadVersionForLabel() {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return std::nullopt;
+  }
+  const std::string text = ReadFirmwareVersion(Engine);
+  if (text.empty()) {
+    platform.dialogs.MessageBox(kCantReadVersion, kReadVersionTitle, Icon::Information,
+                                Buttons::Ok);
+    return std::nullopt;
+  }
+  return VersionForDisplay(text);
+}
+
+void MagvaneApp::Open() {
+  if (OpenConfigFile(Tables, platform.dialogs, platform.system)) {
+    EnableProgramIfFlags();
+  }
+}
+
+void MagvaneApp::Save() {
+  if (SaveConfigFile(Tables, platform.dialogs, platform.system)) {
+    ShowWaiting();
+    CloseWaiting();
+  }
+}
+
+DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<void()> &hideWindow) {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  bool readerDefault = false;
+  if (choice == PresetChoice::CharacterMode) {
+    const std::string error = LoadImageText(DataFile(kCharModeFile), Tables.ConfigImage);
+    if (!error.empty()) {
+      platform.dialogs.MessageBox(error + " Nothing was programmed.", "Error", Icon::Error,
+                                  Buttons::Ok);
+      return DeviceResult::Failed;
+    }
+    Tables.DeviceSettings();
+    if (settingsRefresh_) {
+      settingsRefresh_();
+    }
+    DoProgram();
+  } else if (choice == PresetChoice::ReaderDefault) {
+    WriteSetting(Engine, kCmdDefaultSet, kReaderDefaultSet);
+    readerDefault = true;
+  }
+  DelayMs(platform.clock, kProgramSettleMs);
+  if (readerDefault && platform.dialogs.MessageBox(kReadBackQuestion, kReadBackTitle, Icon::None,
+                                                   Buttons::YesNo) == Answer::Yes) {
+    if (hideWindow) {
+      hideWindow();
+    }
+    return DoRead(true);
+  }
+  return DeviceResult::Ok;
+}
+
+DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  ShowWaiting();
+  const bool ok = uploadfrommsr_Click(Engine, Tables);
+  if (ok) {
+    if (refresh) {
+      refresh();
+    }
+    Tables.StoreMsrArea();
+    Tables.ImageFlags() |= kFlagsSettingsRead;
+  }
+  CloseWaiting();
+  if (!ok) {
+    ReportReadFailure();
+    return DeviceResult::Failed;
+  }
+  return DeviceResult::Ok;
+}
+
+DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoices) {
+  OperationGuard guard(Engine);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  ShowWaiting();
+  if (storeChoices) {
+    storeChoices();
+  }
+  WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
+  DelayMs(platform.clock, kProgramSettleMs);
+  CloseWaiting();
+  return DeviceResult::Ok;
+}
+
+}  // namespace vane::magvane
