@@ -68,6 +68,7 @@ class ControllerChannel {
   int32_t timerTicks_ = 0;
   int16_t writeTimeouts_ = 0;
   uint32_t droppedBytes_ = 0;
+  bool hookInstalled_ = false;
 };
 
 }  // namespace vane::eepvane

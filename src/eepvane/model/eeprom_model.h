@@ -84,6 +84,8 @@ class EepromModel {
   void ApplyList(int item);
   void ApplyChoice(int item);
   void Message(const std::string &text, const std::string &title);
+  // The row's value text: its selected entry, else its first entry.
+  std::string CurrentEntry(int n) const;
 
   EepromTransfer &transfer_;
   RowModel &rows_;
