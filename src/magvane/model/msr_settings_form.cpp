@@ -193,10 +193,4 @@ void MsrSettingsForm::ClosingSteps() {
   tables_.StoreMsrArea();
 }
 
-void MsrSettingsForm::AfterRead() {
-  Refresh();
-  tables_.StoreMsrArea();
-  tables_.ImageFlags() |= kFlagsSettingsRead;
-}
-
 }  // namespace vane::magvane

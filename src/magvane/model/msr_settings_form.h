@@ -63,9 +63,6 @@ class MsrSettingsForm {
   void ClosingSteps();
   // Cell 68 from the language selection (typed text gives 47).
   void StoreLanguage();
-  // After the window's own read filled MsrTable: refresh, store the MSR area, note the read in
-  // ImageFlags.
-  void AfterRead();
 
   int Selected(MsrOption option) const { return selected_[static_cast<int>(option)]; }
   const std::string &DelayText() const { return delayText_; }
