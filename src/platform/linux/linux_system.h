@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/system.h"
+
+namespace vane {
+
+// System services of Linux. Linux belongs to the Direct key-stack family: a thread sees exactly
+// the keys the device typed, with nothing added around them.
+class LinuxSystem : public System {
+ public:
+  // kPlatformPosix, selfName "<sysname> <release>" (e.g. "Linux 6.1.0-18-amd64"), major and
+  // minor taken from the leading numbers of the release.
+  OsVersionRaw GetVersion() override;
+  // Where shared libraries live; there is no driver folder on Linux.
+  std::string SystemDirectory() override;
+  bool CopyFileOver(const std::string &source, const std::string &target) override;
+  // Exactly this path is a regular file; relative paths resolve against the current directory.
+  bool FileExists(const std::string &path) override;
+  // Starts the executable at exactly this path (no shell, no PATH search), no arguments, with
+  // this process's environment, detached and reaped: the child is not waited for.
+  bool StartProgram(const std::string &path) override;
+  std::string ProgramFolder() override;
+  std::string CurrentDirectory() override;
+  std::string JoinPath(const std::string &folder, const std::string &name) override;
+};
+
+// Major and minor from a release text such as "6.1.0-18-amd64"; missing parts give 0.
+void ParseRelease(const std::string &release, uint32_t &major, uint32_t &minor);
+
+}  // namespace vane

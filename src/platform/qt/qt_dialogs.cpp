@@ -1,0 +1,152 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace vane {
+
+namespace {
+
+QString L1(const std::string &s) {
+  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
+
+std::string ToL1(const QString &s) {
+  const QByteArray b = s.toLatin1();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QMessageBox::Icon QtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Error:
+      return QMessageBox::Critical;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::Exclamation:
+      return QMessageBox::Warning;
+    case Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(std::string programName) : programName_(std::move(programName)) {}
+
+QString QtDialogs::TitleOr(const std::string &title) const {
+  return L1(title.empty() ? programName_ : title);
+}
+
+Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
+                             Buttons buttons) {
+  QMessageBox box(QtIcon(icon), TitleOr(title), L1(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  // Closing the box without a button counts as the answer that goes no further.
+  switch (buttons) {
+    case Buttons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Ok);
+      break;
+    case Buttons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case Buttons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    case Buttons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      break;
+  }
+  if (buttons == Buttons::Ok) {
+    return Answer::Ok;
+  }
+  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string &prompt, const std::string &title,
+                                               const std::string &defaultAnswer) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title),
+                                             L1(prompt), QLineEdit::Normal, L1(defaultAnswer), &ok);
+  if (!ok) {
+    return std::nullopt;
+  }
+  return ToL1(text);
+}
+
+QString QtDialogs::QtNameFilters(const std::string &filter) {
+  QStringList parts = L1(filter).split(QLatin1Char('|'));
+  for (QString &p : parts) {
+    p = p.trimmed();
+  }
+  QStringList out;
+  for (int i = 0; i < parts.size(); i += 2) {
+    const QString description = parts[i];
+    QString pattern = i + 1 < parts.size() ? parts[i + 1] : description;
+    if (pattern.isEmpty()) {
+      pattern = description;
+    }
+    if (pattern.isEmpty()) {
+      continue;
+    }
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    out << QStringLiteral("%1 (%2)").arg(description.isEmpty() ? pattern : description, pattern);
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QString filters = QtNameFilters(spec.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+  }
+  if (!spec.initialFolder.empty()) {
+    dialog.setDirectory(L1(spec.initialFolder));
+  }
+  QString suffix = L1(spec.defaultExtension);
+  if (suffix.startsWith(QLatin1Char('.'))) {
+    suffix.remove(0, 1);
+  }
+  if (!suffix.isEmpty()) {
+    dialog.setDefaultSuffix(suffix);
+  }
+  if (!spec.fileName.empty()) {
+    dialog.selectFile(L1(spec.fileName));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return ToL1(dialog.selectedFiles().constFirst());
+}
+
+std::string QtDialogs::OpenFileName(const FileDialogSpec &spec) {
+  return FileName(spec, false);
+}
+
+std::string QtDialogs::SaveFileName(const FileDialogSpec &spec) {
+  return FileName(spec, true);
+}
+
+}  // namespace vane
