@@ -10,6 +10,9 @@ TransactionEngine::TransactionEngine(PortIo &port, KeyboardHook &hook, Clock &cl
 TransactionEngine::~TransactionEngine() = default;
 
 void TransactionEngine::ResetTransaction() {
+  if (running_) {
+    return;  // the running transaction still reads its queue and capture
+  }
   Queue.length = 0;
   queueOverflow_ = false;
   Capture.ReleaseCount = 0;
@@ -20,6 +23,9 @@ void TransactionEngine::ResetTransaction() {
 }
 
 bool TransactionEngine::QueuePortWrite(int16_t port, int32_t value, uint8_t width) {
+  if (running_) {
+    return false;
+  }
   if (Queue.length < 0 || Queue.length >= kQueueCells) {
     queueOverflow_ = true;
     return false;
@@ -83,6 +89,7 @@ bool TransactionEngine::RunTransaction(int32_t expected) {
   }
   CaptureActive = false;
   running_ = false;
+  lastRefused_ = false;
   // Presses come from keys typed during the transaction, never from the device: they neither
   // make a failed wait a success nor spoil a good one.
   return result;

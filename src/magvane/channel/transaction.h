@@ -68,6 +68,7 @@ class TransactionEngine {
   bool CaptureActive = false;
   bool WaitPending = false;
 
+  // Both do nothing while a transaction runs.
   void ResetTransaction();
   // False (and the next RunTransaction refuses) when the queue is full.
   bool QueuePortWrite(int16_t port, int32_t value, uint8_t width);
@@ -87,6 +88,8 @@ class TransactionEngine {
   // A device operation (one or more transactions with their pauses) is running. Operations
   // started from the message loop meanwhile are refused.
   bool Busy() const { return running_ || operations_ > 0; }
+  // A transaction is between its first write and the end of its wait.
+  bool InTransaction() const { return running_; }
   // Claims the engine for an operation; false when it is busy. Pair with EndOperation.
   bool BeginOperation();
   void EndOperation();

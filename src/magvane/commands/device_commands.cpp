@@ -23,6 +23,10 @@ void QueueFrame(TransactionEngine &engine, std::initializer_list<int32_t> bytes)
 }  // namespace
 
 bool DetectDevice(TransactionEngine &engine) {
+  // Started from the message loop during another transaction: its capture must stay intact.
+  if (engine.InTransaction()) {
+    return false;
+  }
   engine.ResetTransaction();
   QueueFrame(engine, {kCmdDetect, 0x04, 0x00, 0x01});
   for (int i = 0; i < 128; ++i) {

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "magvane/model/config_files.h"
+#include "magvane/model/magvane_app.h"
+#include "platform/direct_hook.h"
+#include "platform/fake_system.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/virtual_clock.h"
+#include "support/support.h"
+#include "virtualreader/virtual_reader.h"
+
+namespace vane::magvane::test {
+
+// Passes every access on to the reader and notes when each data-port write happened.
+class TimedPort : public PortIo {
+ public:
+  TimedPort(PortIo &inner, Clock &clock) : inner_(inner), clock_(clock) {}
+  bool InitializeWinIo() override { return inner_.InitializeWinIo(); }
+  void ShutdownWinIo() override { inner_.ShutdownWinIo(); }
+  bool SetPortVal(uint16_t port, uint32_t value, int width) override {
+    writes.push_back({clock_.TickCount(), port, value});
+    return inner_.SetPortVal(port, value, width);
+  }
+  bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
+    return inner_.GetPortVal(port, value, width);
+  }
+
+  struct Write {
+    uint32_t tick;
+    uint16_t port;
+    uint32_t value;
+  };
+  std::vector<Write> writes;
+  std::vector<uint32_t> Values() const {
+    std::vector<uint32_t> v;
+    for (const Write &w : writes) {
+      v.push_back(w.value);
+    }
+    return v;
+  }
+
+ private:
+  PortIo &inner_;
+  Clock &clock_;
+};
+
+// The main menu's Timer1 as the window helper provides it: the first request runs the load.
+class TestTimerSource : public ReplyTimerSource {
+ public:
+  explicit TestTimerSource(Clock &clock) : clock_(clock) {}
+  Timer &ReplyTimer() override {
+    if (!timer_) {
+      timer_ = clock_.CreateTimer();
+      if (onFirstUse) {
+        onFirstUse();
+      }
+    }
+    return *timer_;
+  }
+  std::function<void()> onFirstUse;
+
+ private:
+  Clock &clock_;
+  std::unique_ptr<Timer> timer_;
+};
+
+class RecordingSteps : public ConnectSteps {
+ public:
+  void ShowMainMenu() override { calls.push_back("ShowMainMenu"); }
+  void CloseLauncher() override { calls.push_back("CloseLauncher"); }
+  void Quit() override { calls.push_back("Quit"); }
+  std::vector<std::string> calls;
+};
+
+class RecordingWaiting : public WaitingView {
+ public:
+  void Show() override { events.push_back("Show"); }
+  void Close() override { events.push_back("Close"); }
+  void SetProgress(int done, int total) override {
+    lastDone = done;
+    lastTotal = total;
+  }
+  std::vector<std::string> events;
+  int lastDone = -1;
+  int lastTotal = -1;
+};
+
+// The whole magvane core against a virtual reader, in virtual time.
+class Rig {
+ public:
+  explicit Rig(ReaderState state = FactoryReaderState("2.00"))
+      : system(temp.path()),
+        reader(clock, hook, std::move(state)),
+        port(reader, clock),
+        platform{port, hook, clock, dialogs, system},
+        app(platform),
+        timers(clock) {
+    app.SetReplyTimerSource(&timers);
+    app.SetWaitingView(&waiting);
+  }
+
+  std::string WriteDataFile(const std::string &name, const ImageCells &cells) {
+    return system.WriteFile(system.JoinPath(system.programFolder, name), FormatImageText(cells));
+  }
+
+  std::vector<uint8_t> ReaderMemory() const { return reader.State().memory; }
+
+  vane::test::TempFolder temp;
+  VirtualClock clock;
+  DirectHook hook;
+  ScriptedDialogs dialogs;
+  FakeSystem system;
+  VirtualReader reader;
+  TimedPort port;
+  Platform platform;
+  MagvaneApp app;
+  TestTimerSource timers;
+  RecordingWaiting waiting;
+};
+
+// An image whose every cell differs, negatives included.
+inline ImageCells PatternImage(int32_t seed) {
+  ImageCells c{};
+  for (int i = 0; i < kImageCells; ++i) {
+    c[i] = (i * 7 + seed) % 301 - (i % 5 == 0 ? 400 : 0);
+  }
+  return c;
+}
+
+}  // namespace vane::magvane::test
