@@ -1,0 +1,535 @@
+#include "eepvane/ui/frm_msr.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "common/ui/center_widget.h"
+#include "eepvane/ui/button_pictures.h"
+#include "eepvane/ui/current_setting_list.h"
+
+namespace vane::eepvane {
+
+namespace {
+
+// Geometry in pixels (15 twips each).
+constexpr int kMargin = 8;
+constexpr int kTabWidth = 600;
+constexpr int kTabHeight = 560;
+constexpr int kFrameLeft = 8;
+constexpr int kFrameWidth = 580;
+constexpr int kFrameTitle = 22;  // room for the frame caption
+constexpr int kHeadingRow = 18;  // "Item List", "Current Setting", "Action"
+constexpr int kRowPitch = 26;
+constexpr int kFrameBottom = 8;
+constexpr int kFrameGap = 8;
+constexpr int kLabelLeft = 10;
+constexpr int kLabelWidth = 208;
+constexpr int kListLeft = 222;
+constexpr int kListWidth = 150;
+constexpr int kListHeight = 22;
+constexpr int kChooserLeft = 378;
+constexpr int kChooserWidth = 120;
+constexpr int kButtonLeft = 506;
+constexpr int kButtonWidth = 64;
+constexpr int kCommandSize = 84;
+constexpr int kCommandGap = 6;
+constexpr int kClientWidth = kMargin + kTabWidth + kMargin + kCommandSize + kMargin;
+constexpr int kClientHeight = kMargin + kTabHeight + kMargin;
+
+QString L1(const std::string &s) {
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+QString Indexed(const char *name, int n) {
+  return QStringLiteral("%1(%2)").arg(name).arg(n);
+}
+
+}  // namespace
+
+// The pre/postamble dialog as the model asks for it: hand-over values in, typed text or the
+// cancel flag out.
+class frmMsr::PrePostSeam : public PrePostDialogSeam {
+ public:
+  explicit PrePostSeam(frmMsr &window) : window_(window) {}
+  void Run(EepromModel &model) override {
+    const PrePostSetup setup =
+        EepvanePrePost(model.PrePostText, model.PrePostScanInput == 1, model.PrePostHint);
+    model.PrePostCancelled = false;
+    const PrePostOutcome outcome = window_.prePostRunner_ ? window_.prePostRunner_(setup, &window_)
+                                                          : RunPrePostDialog(setup, &window_);
+    if (outcome.cancelled) {
+      model.PrePostCancelled = true;
+    } else {
+      model.PrePostText = outcome.text;
+    }
+  }
+
+ private:
+  frmMsr &window_;
+};
+
+frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
+    : QMainWindow(parent),
+      platform_(platform),
+      prePostRunner_(std::move(prePost)),
+      timer1_(platform.clock.CreateTimer()),
+      channel_(platform.port, platform.hook, *timer1_),
+      transfer_(channel_, platform.clock, platform.system),
+      prePostSeam_(std::make_unique<PrePostSeam>(*this)) {
+  setObjectName("frmMsr");
+  model_ = std::make_unique<EepromModel>(transfer_, rows_, platform.dialogs, *prePostSeam_);
+  ops_ = std::make_unique<ImageOperations>(*model_, platform.port, platform.clock, platform.dialogs,
+                                           platform.system);
+  BuildWindow();
+  BuildMenus();
+
+  rows_.onRowChanged = [this](int n) { MirrorRow(n); };
+  rows_.onComboChanged = [this](int k) { MirrorCombo(k); };
+  rows_.onCaptionsChanged = [this] { MirrorCaptions(); };
+  model_->onRefresh = [this] { gorefresh(); };
+  transfer_.SetReadView(ReadView{
+      [this] { ShowWaiting(); },
+      [this] { CloseWaiting(); },
+      [this](const std::string &text) { TouchAbout()->SetFirmwareText(text); },
+      [this](int caught, int total) {
+        if (waiting_) {
+          waiting_->SetProgress(caught, total);
+        }
+      },
+  });
+  ops_->SetWaitingView(WaitingView{
+      [this] { ShowWaiting(); },
+      [this] { CloseWaiting(); },
+      [this](int done, int total) {
+        if (waiting_) {
+          waiting_->SetProgress(done, total);
+        }
+      },
+  });
+  MirrorAll();
+}
+
+frmMsr::~frmMsr() {
+  rows_.onRowChanged = nullptr;
+  rows_.onComboChanged = nullptr;
+  rows_.onCaptionsChanged = nullptr;
+  if (!portShutDown_) {
+    ShutDown();
+  }
+}
+
+void frmMsr::BuildWindow() {
+  auto *client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  sstab2_ = new QTabWidget(client);
+  sstab2_->setObjectName("SSTab2");
+  sstab2_->setGeometry(kMargin, kMargin, kTabWidth, kTabHeight);
+  for (const PageLayout &page : MsrPages()) {
+    sstab2_->addTab(BuildPage(page), QString::fromLatin1(page.caption));
+  }
+  sstab2_->setCurrentIndex(0);
+
+  // The barcode pages exist and take part in every operation, but their top edge is the bottom
+  // edge of the client area, so nobody can see or reach them.
+  sstab1_ = new QTabWidget(client);
+  sstab1_->setObjectName("SSTab1");
+  sstab1_->setGeometry(kMargin, kClientHeight, kTabWidth, kTabHeight);
+  for (const PageLayout &page : BarcodePages()) {
+    sstab1_->addTab(BuildPage(page), QString::fromLatin1(page.caption));
+  }
+  sstab1_->setFocusPolicy(Qt::NoFocus);
+
+  // Index 0 of the two control arrays is a placeholder, never shown.
+  auto *lst0 = new CurrentSettingList(client);
+  lst0->setObjectName("lstItem(0)");
+  lst0->hide();
+  auto *cmd0 = new QPushButton(client);
+  cmd0->setObjectName("cmdItem(0)");
+  cmd0->hide();
+
+  struct Command {
+    const char *name;
+    const char *caption;
+    const char *toolTip;
+    ButtonPicture picture;
+  };
+  const Command commands[] = {
+      {"Command1", "Open", "Read setting from file", ButtonPicture::Open},
+      {"Command2", "Save", "Save EEPROM setting to file", ButtonPicture::Save},
+      {"Command3", "READ EEPROM", "Read setting from EEPROM", ButtonPicture::ReadEeprom},
+      // The same tool-tip as Command3's, as the program always had it.
+      {"Command4", "WRITE EEPROM", "Read setting from EEPROM", ButtonPicture::WriteEeprom},
+      {"Command5", "RESET EEPROM", "Reset to default setting", ButtonPicture::ResetEeprom},
+      {"Command6", "Exit", nullptr, ButtonPicture::Exit},
+  };
+  const int left = kMargin + kTabWidth + kMargin;
+  int top = kMargin;
+  std::array<QToolButton *, 6> buttons{};
+  for (size_t i = 0; i < std::size(commands); ++i) {
+    auto *b = new QToolButton(client);
+    b->setObjectName(commands[i].name);
+    b->setText(QString::fromLatin1(commands[i].caption));
+    b->setIcon(DrawButtonPicture(commands[i].picture));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (commands[i].toolTip) {
+      b->setToolTip(QString::fromLatin1(commands[i].toolTip));
+    }
+    b->setGeometry(left, top, kCommandSize, kCommandSize);
+    top += kCommandSize + kCommandGap;
+    buttons[i] = b;
+  }
+  connect(buttons[0], &QToolButton::clicked, this, [this] { Run([this] { ops_->LoadFile(); }); });
+  connect(buttons[1], &QToolButton::clicked, this, [this] { Run([this] { ops_->SaveFile(); }); });
+  connect(buttons[2], &QToolButton::clicked, this, [this] { Run([this] { ops_->Read(); }); });
+  connect(buttons[3], &QToolButton::clicked, this, [this] { Run([this] { ops_->Write(true); }); });
+  connect(buttons[4], &QToolButton::clicked, this, [this] { Run([this] { ops_->Reset(true); }); });
+  connect(buttons[5], &QToolButton::clicked, this, [this] { close(); });
+
+  setFixedSize(sizeHint());
+}
+
+QWidget *frmMsr::BuildPage(const PageLayout &page) {
+  auto *w = new QWidget;
+  int top = kMargin;
+  bool first = true;
+  for (const FrameLayout &frame : page.frames) {
+    if (!first) {
+      top += kFrameGap;
+    }
+    first = false;
+    top = BuildFrame(w, frame, top);
+  }
+  return w;
+}
+
+int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
+  auto *box = new QGroupBox(page);
+  box->setObjectName(frame.objectName);
+  if (frame.objectName == std::string(kFrame4Marker)) {
+    // The scan-code switch and the maker's default; its caption is set at run time.
+    frame4_ = box;
+    const int height = kFrameTitle + kRowPitch + kFrameBottom;
+    box->setGeometry(kFrameLeft, top, kFrameWidth, height);
+    auto *label = new QLabel("Scan Codes (SCAN SET 2)", box);
+    label->setObjectName("Label2");
+    label->setGeometry(kLabelLeft, kFrameTitle, kLabelWidth, kListHeight);
+    combo_[5] = NewChooser(box, "Combo5", {});
+    combo_[5]->setGeometry(kListLeft, kFrameTitle, kListWidth, kListHeight);
+    connect(combo_[5], &QComboBox::activated, this, [this](int index) {
+      Run([this, index] {
+        if (ops_->RefuseIfBusy()) {
+          MirrorCombo(5);
+          return;
+        }
+        rows_.SelectCombo(5, index);
+        model_->ChooseScanCodeMode(index);
+      });
+    });
+    cmdql_ = new QPushButton("Quenlor OPOS Default", box);
+    cmdql_->setObjectName("Cmdql");
+    cmdql_->setGeometry(kChooserLeft, kFrameTitle - 1, kChooserWidth + kButtonWidth + 8,
+                        kListHeight + 2);
+    connect(cmdql_, &QPushButton::clicked, this, [this] { Run([this] { ops_->MakerDefault(); }); });
+    return top + height;
+  }
+  box->setTitle(QString::fromLatin1(frame.caption));
+  if (frame.objectName == std::string("frame3(11)")) {
+    frame311_ = box;
+  }
+  int y = kFrameTitle;
+  if (frame.columnHeadings) {
+    const std::pair<const char *, int> headings[] = {
+        {"Item List", kLabelLeft}, {"Current Setting", kListLeft}, {"Action", kButtonLeft}};
+    for (const auto &[text, x] : headings) {
+      auto *h = new QLabel(text, box);
+      h->setObjectName("Label1");
+      h->setGeometry(x, y - 4, 140, kHeadingRow);
+      QFont f = h->font();
+      f.setBold(true);
+      h->setFont(f);
+    }
+    y += kHeadingRow;
+  }
+  for (int item : frame.items) {
+    BuildRow(box, item, y);
+    y += kRowPitch;
+  }
+  const int height = y + kFrameBottom;
+  box->setGeometry(kFrameLeft, top, kFrameWidth, height);
+  return top + height;
+}
+
+QComboBox *frmMsr::NewChooser(QWidget *parent, const QString &name,
+                              const std::vector<std::string> &entries) {
+  // A text field with a drop-down list; the field shows what the program puts there, the
+  // list is where the person chooses.
+  auto *c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->lineEdit()->setReadOnly(true);
+  for (const std::string &e : entries) {
+    c->addItem(L1(e));
+  }
+  return c;
+}
+
+void frmMsr::BuildRow(QWidget *frame, int n, int top) {
+  const ItemInfo &info = Item(n);
+  auto *label = new QLabel(L1(info.label), frame);
+  label->setObjectName(Indexed("lblItem", n));
+  label->setGeometry(kLabelLeft, top + 2, kLabelWidth, kListHeight - 2);
+  lblItem_[n] = label;
+
+  auto *list = new CurrentSettingList(frame);
+  list->setObjectName(Indexed("lstItem", n));
+  list->setGeometry(kListLeft, top, kListWidth, kListHeight);
+  lstItem_[n] = list;
+  connect(list, &QListWidget::currentRowChanged, this, [this, n](int row) {
+    if (mirroring_) {
+      return;
+    }
+    // Choosing an entry directly only changes the selection.
+    if (row >= 0) {
+      rows_.Select(n, row);
+    } else {
+      rows_.ClearSelection(n);
+    }
+  });
+  connect(list, &CurrentSettingList::Scrolled, this, [this, n] {
+    rows_.Scroll(n);
+    lstItem_[n]->ShowSelected();
+  });
+
+  if (info.chooser.rfind("cb(", 0) == 0) {
+    QComboBox *c = NewChooser(frame, L1(info.chooser), info.choices);
+    c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
+    cb_[n] = c;
+    connect(c, &QComboBox::activated, this, [this, n](int index) {
+      Run([this, n, index] {
+        if (ops_->RefuseIfBusy()) {
+          MirrorRow(n);
+          return;
+        }
+        rows_.SetChooserText(n, rows_.Row(n).entries.at(static_cast<size_t>(index)));
+        model_->ChooseInRow(n, index);
+      });
+    });
+  } else if (info.chooser.rfind("Combo", 0) == 0) {
+    const int k = info.chooser.back() - '0';
+    QComboBox *c = NewChooser(frame, L1(info.chooser), info.choices);
+    c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
+    combo_[static_cast<size_t>(k)] = c;
+    connect(c, &QComboBox::activated, this, [this, k](int index) {
+      Run([this, k, index] {
+        if (ops_->RefuseIfBusy()) {
+          MirrorCombo(k);
+          return;
+        }
+        rows_.SelectCombo(k, index);
+        model_->ChooseInCombo(k, index);
+      });
+    });
+  }
+
+  auto *button = new QPushButton(L1(info.button), frame);
+  button->setObjectName(Indexed("cmdItem", n));
+  button->setGeometry(kButtonLeft, top - 1, kButtonWidth, kListHeight + 2);
+  cmdItem_[n] = button;
+  connect(button, &QPushButton::clicked, this, [this, n] {
+    Run([this, n] {
+      if (!ops_->RefuseIfBusy()) {
+        model_->ApplyItem(n);
+      }
+    });
+  });
+}
+
+void frmMsr::BuildMenus() {
+  struct Entry {
+    const char *name;
+    const char *caption;
+    std::function<void()> action;
+  };
+  auto add = [this](const char *title, const char *menuName, std::vector<Entry> entries) {
+    QMenu *menu = menuBar()->addMenu(QString::fromLatin1(title));
+    menu->setObjectName(menuName);
+    for (Entry &e : entries) {
+      QAction *a = menu->addAction(QString::fromLatin1(e.caption));
+      a->setObjectName(e.name);
+      connect(a, &QAction::triggered, this, [this, f = std::move(e.action)] { Run(f); });
+    }
+  };
+  add("&File", "mnuFile",
+      {{"Readsettingfromfile", "Read setting from file", [this] { ops_->LoadFile(); }},
+       {"Saveeepromsettingtofile", "Save setting to file", [this] { ops_->SaveFile(); }},
+       {"Exit", "Exit", [this] { close(); }}});
+  add("&Define", "mnuDefine",
+      {{"ReadsettingfromEEPROM", "Read setting from EEPROM", [this] { ops_->Read(); }},
+       {"writeSettingtoEEPROM", "Write to EEPROM", [this] { ops_->Write(false); }},
+       // The menu resets without looking at ImageValid, as it always did.
+       {"Resettodefault", "Reset to default", [this] { ops_->Reset(false); }}});
+  add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
+}
+
+template <typename F>
+void frmMsr::Run(F &&action) {
+  action();
+  if (closePending_ && !ops_->Busy()) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void frmMsr::Load() {
+  CenterWidget(this);
+  setWindowTitle(QString::fromLatin1(kTitlePrefix) + L1(TouchAbout()->VersionText()));
+  show();
+  Run([this] { ops_->Startup(); });
+  repaint();
+}
+
+void frmMsr::gorefresh() {
+  model_->GoRefresh();
+  repaint();
+}
+
+void frmMsr::MirrorRow(int n) {
+  if (n < kFirstItem || n > kLastItem || !lstItem_[n]) {
+    return;
+  }
+  const ItemRow &row = rows_.Row(n);
+  CurrentSettingList *list = lstItem_[n];
+  mirroring_ = true;
+  bool same = list->count() == static_cast<int>(row.entries.size());
+  for (int i = 0; same && i < list->count(); ++i) {
+    same = list->item(i)->text() == L1(row.entries[static_cast<size_t>(i)]);
+  }
+  if (!same) {
+    list->clear();
+    for (const std::string &e : row.entries) {
+      list->addItem(L1(e));
+    }
+  }
+  if (row.selected >= 0 && row.selected < list->count()) {
+    list->setCurrentRow(row.selected);
+    list->scrollToItem(list->item(row.selected), QAbstractItemView::PositionAtTop);
+  } else {
+    list->setCurrentRow(-1);
+    list->clearSelection();
+  }
+  if (cb_[n]) {
+    cb_[n]->setEditText(L1(row.chooserText));
+  }
+  mirroring_ = false;
+}
+
+void frmMsr::MirrorCombo(int k) {
+  QComboBox *c = combo_[static_cast<size_t>(k)];
+  if (!c) {
+    return;
+  }
+  const ComboState &state = rows_.Combo(k);
+  mirroring_ = true;
+  QStringList entries;
+  for (const std::string &e : state.entries) {
+    entries << L1(e);
+  }
+  QStringList shown;
+  for (int i = 0; i < c->count(); ++i) {
+    shown << c->itemText(i);
+  }
+  if (shown != entries) {
+    c->clear();
+    c->addItems(entries);
+  }
+  c->setEditText(L1(state.text));
+  mirroring_ = false;
+}
+
+void frmMsr::MirrorCaptions() {
+  if (frame311_) {
+    frame311_->setTitle(L1(rows_.Frame311Caption()));
+  }
+  if (frame4_) {
+    frame4_->setTitle(L1(rows_.Frame4Caption()));
+  }
+  if (cmdql_) {
+    cmdql_->setEnabled(rows_.CmdqlEnabled());
+  }
+}
+
+void frmMsr::MirrorAll() {
+  for (int n = kFirstItem; n <= kLastItem; ++n) {
+    MirrorRow(n);
+  }
+  for (int k = 1; k <= 5; ++k) {
+    MirrorCombo(k);
+  }
+  MirrorCaptions();
+}
+
+AboutDialog *frmMsr::TouchAbout() {
+  if (!about_) {
+    about_ = new AboutDialog(platform_.dialogs, this);
+  }
+  return about_.data();
+}
+
+void frmMsr::ShowAbout() {
+  AboutDialog *about = TouchAbout();
+  about->show();
+  about->raise();
+}
+
+void frmMsr::ShowWaiting() {
+  if (!waiting_) {
+    waiting_ = new WaitingDialog(VaneProgram::Eepvane, this);
+  }
+  waiting_->show();
+  waiting_->repaint();
+}
+
+void frmMsr::CloseWaiting() {
+  if (waiting_) {
+    delete waiting_.data();
+  }
+}
+
+void frmMsr::closeEvent(QCloseEvent *event) {
+  if (ops_->Busy()) {
+    // Port access must stay open until the running operation is through; close right after.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  ShutDown();
+  if (about_) {
+    delete about_.data();
+  }
+  CloseWaiting();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void frmMsr::ShutDown() {
+  timer1_->SetEnabled(false);
+  platform_.port.ShutdownWinIo();
+  portShutDown_ = true;
+}
+
+}  // namespace vane::eepvane

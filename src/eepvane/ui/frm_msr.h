@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "common/ui/about_dialog.h"
+#include "common/ui/prepost_dialog.h"
+#include "common/ui/waiting_dialog.h"
+#include "eepvane/channel/controller.h"
+#include "eepvane/channel/eeprom_transfer.h"
+#include "eepvane/model/eeprom_model.h"
+#include "eepvane/model/image_operations.h"
+#include "eepvane/model/item_table.h"
+#include "eepvane/model/row_model.h"
+#include "eepvane/ui/msr_layout.h"
+#include "platform/platform.h"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace vane::eepvane {
+
+class CurrentSettingList;
+
+inline constexpr const char *kTitlePrefix = "Msr Setting Program ";
+
+// Eepvane's main window: the item rows on their tab pages, the six command buttons, the menus,
+// Timer1, and the start-up and shut-down of port access. It owns the program's core objects
+// and shows the row model; every action goes to the model or to the whole-image operations.
+class frmMsr : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // prePost runs the pre/postamble dialog; empty: the real modal dialog.
+  explicit frmMsr(Platform platform, PrePostRunner prePost = {}, QWidget *parent = nullptr);
+  ~frmMsr() override;
+
+  // The window's load: centring, title, driver set-up, the first read and its message.
+  void Load();
+  // Brings the choosers, the scan-code switch and the frame captions in line with the state.
+  void gorefresh();
+
+  EepromModel &Model() { return *model_; }
+  RowModel &Rows() { return rows_; }
+  ImageOperations &Operations() { return *ops_; }
+  ControllerChannel &Channel() { return channel_; }
+  // The About box while it exists (it unloads itself on "OK").
+  AboutDialog *About() const { return about_.data(); }
+  WaitingDialog *Waiting() const { return waiting_.data(); }
+  bool PortShutDown() const { return portShutDown_; }
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  class PrePostSeam;
+
+  void BuildWindow();
+  void BuildMenus();
+  QWidget *BuildPage(const PageLayout &page);
+  int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
+  void BuildRow(QWidget *frame, int item, int top);
+  QComboBox *NewChooser(QWidget *parent, const QString &name, const std::vector<std::string> &);
+
+  void MirrorRow(int n);
+  void MirrorCombo(int k);
+  void MirrorCaptions();
+  void MirrorAll();
+
+  AboutDialog *TouchAbout();
+  void ShowWaiting();
+  void CloseWaiting();
+  void ShowAbout();
+
+  // Runs a user action unless an operation is running; closes the window afterwards when the
+  // user asked to close it meanwhile.
+  template <typename F>
+  void Run(F &&action);
+  void ShutDown();
+
+  Platform platform_;
+  PrePostRunner prePostRunner_;
+  std::unique_ptr<Timer> timer1_;
+  ControllerChannel channel_;
+  EepromTransfer transfer_;
+  RowModel rows_;
+  std::unique_ptr<PrePostSeam> prePostSeam_;
+  std::unique_ptr<EepromModel> model_;
+  std::unique_ptr<ImageOperations> ops_;
+
+  std::array<QLabel *, kLastItem + 1> lblItem_{};
+  std::array<CurrentSettingList *, kLastItem + 1> lstItem_{};
+  std::array<QComboBox *, kLastItem + 1> cb_{};
+  std::array<QPushButton *, kLastItem + 1> cmdItem_{};
+  std::array<QComboBox *, 6> combo_{};  // Combo1..Combo5
+  QTabWidget *sstab2_ = nullptr;
+  QTabWidget *sstab1_ = nullptr;
+  QGroupBox *frame311_ = nullptr;
+  QGroupBox *frame4_ = nullptr;
+  QPushButton *cmdql_ = nullptr;
+
+  QPointer<AboutDialog> about_;
+  QPointer<WaitingDialog> waiting_;
+  bool mirroring_ = false;
+  bool closePending_ = false;
+  bool portShutDown_ = false;
+};
+
+}  // namespace vane::eepvane
