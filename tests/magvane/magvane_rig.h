@@ -26,6 +26,9 @@ class TimedPort : public PortIo {
   void ShutdownWinIo() override { inner_.ShutdownWinIo(); }
   bool SetPortVal(uint16_t port, uint32_t value, int width) override {
     writes.push_back({clock_.TickCount(), port, value});
+    if (beforeWrite) {
+      beforeWrite(writes.size() - 1);
+    }
     return inner_.SetPortVal(port, value, width);
   }
   bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
@@ -38,6 +41,8 @@ class TimedPort : public PortIo {
     uint32_t value;
   };
   std::vector<Write> writes;
+  // Runs before write number index (from 0) reaches the port.
+  std::function<void(size_t index)> beforeWrite;
   std::vector<uint32_t> Values() const {
     std::vector<uint32_t> v;
     for (const Write &w : writes) {
