@@ -80,9 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"UnknownTokenIn200", true, "{Foo}", {}, "", 8},
         EncodeCase{"UnknownTokenAfterTextIn200", true, "AB{Foo}", {65, 66}, "AB", 6},
         EncodeCase{"UnknownTokenIn190EndsTheField", false, "A{F1}B", {65}, "A", 0},
-        EncodeCase{"HighLatin1ByteIsStoredButShowsAsEnd", false, "\xE9", {0xE9}, "", 0},
-    [](const auto &info) {
-  return std::string(info.param.name); });
+        EncodeCase{"HighLatin1ByteIsStoredButShowsAsEnd", false, "\xE9", {0xE9}, "", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DecodeTest, CodesWithoutTokenAbove127EndTheTextAndBecomeZero) {
   const TokenTable t200 = BuildTokenTable(true);
@@ -143,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Bad Input! {F1}  It is only allowed no more than 3 characters to enter."},
         LengthCase{"EightNamedKeysPassThe200Preamble", true, 0,
                    "{F1}{F2}{F3}{F4}{Up}{Down}{CR}{ESC}", nullptr}),
-    [](const auto &info) {
-  return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct HexCase {
   std::string text;
