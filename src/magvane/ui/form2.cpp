@@ -1,5 +1,7 @@
 #include "magvane/ui/form2.h"
 
+#include <QCloseEvent>
+
 #include "magvane/ui/twips.h"
 
 namespace vane::magvane {
@@ -27,6 +29,14 @@ Form2::Form2(QWidget *parent) : QWidget(parent) {
   setTabOrder(Command2, Command3);
   setTabOrder(Command3, Command4);
   resize(Px(2805), Px(1110));
+}
+
+void Form2::closeEvent(QCloseEvent *event) {
+  if (onClose && !onClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
 }
 
 }  // namespace vane::magvane

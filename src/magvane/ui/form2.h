@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
 namespace vane::magvane {
 
@@ -17,6 +18,12 @@ class Form2 : public QWidget {
   QPushButton *Command2;  // "v200"
   QPushButton *Command3;  // "v190"
   QPushButton *Command4;  // "v1.7"
+
+  // Asked when the user closes the launcher; false keeps it open.
+  std::function<bool()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
 };
 
 }  // namespace vane::magvane

@@ -17,7 +17,7 @@ QPushButton *MenuButton(QWidget *frame, const char *name, const char *caption, i
 
 }  // namespace
 
-mainqv310::mainqv310(QWidget *parent) : QWidget(parent) {
+mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(clock.CreateTimer()) {
   setObjectName(QStringLiteral("mainqv310"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -52,10 +52,11 @@ mainqv310::mainqv310(QWidget *parent) : QWidget(parent) {
 }
 
 void mainqv310::closeEvent(QCloseEvent *event) {
-  event->accept();
-  if (onClose) {
-    onClose();
+  if (onClose && !onClose()) {
+    event->ignore();
+    return;
   }
+  event->accept();
 }
 
 }  // namespace vane::magvane

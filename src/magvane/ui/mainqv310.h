@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "platform/clock.h"
 
 namespace vane::magvane {
 
@@ -14,7 +17,7 @@ class mainqv310 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit mainqv310(QWidget *parent = nullptr);
+  explicit mainqv310(Clock &clock, QWidget *parent = nullptr);
 
   QLabel *Label1;
   QGroupBox *Frame1;
@@ -26,10 +29,12 @@ class mainqv310 : public QWidget {
   QPushButton *CmdSave;      // "Save MSR configuration as"
   QPushButton *Command2;     // "Read MSR Firmware Version"
   QPushButton *CmdReadAll;   // "Read All Devices"
+  // The reply timer of every transaction; no interval until a wait sets one.
+  std::unique_ptr<Timer> Timer1;
 
-  // Called when the user closes the window by its close box; closing the main menu ends the
-  // program.
-  std::function<void()> onClose;
+  // Asked when the user closes the window by its close box; closing the main menu ends the
+  // program. False keeps the window open.
+  std::function<bool()> onClose;
 
  protected:
   void closeEvent(QCloseEvent *event) override;

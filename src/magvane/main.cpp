@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include "magvane/model/magvane_app.h"
+#include "magvane/ui/magvane_windows.h"
+#include "platform/qt/runtime.h"
+
+int main(int argc, char **argv) {
+  QApplication application(argc, argv);
+  // The program ends with its main menu (or the launcher before it), not with whichever
+  // window happens to close last.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  vane::QtRuntime runtime("Magvane");
+  vane::Platform platform = runtime.platform();
+  vane::magvane::MagvaneApp magvane(platform);
+  vane::magvane::MagvaneWindows windows(magvane, [] { QCoreApplication::quit(); });
+  windows.Start();
+  return application.exec();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "common/ui/prepost_dialog.h"
+#include "common/ui/waiting_dialog.h"
+#include "magvane/model/magvane_app.h"
+#include "magvane/ui/default_qv310.h"
+#include "magvane/ui/form2.h"
+#include "magvane/ui/mainqv310.h"
+#include "magvane/ui/msr_advance.h"
+#include "magvane/ui/msrp1.h"
+
+namespace vane::magvane {
+
+// Magvane's windows over its program context: creates each window when it is first used,
+// wires its buttons to the operations, and stands in for the window steps the core asks for
+// (the reply timer, the connect steps, the waiting dialog).
+//
+// One device operation at a time: while one runs, buttons that would start another are refused
+// with a beep, and windows that it reports back to stay open; closing the main menu meanwhile
+// ends the program once the operation is over.
+class MagvaneWindows : public QObject,
+                       public ReplyTimerSource,
+                       public ConnectSteps,
+                       public WaitingView {
+  Q_OBJECT
+
+ public:
+  // quit ends the program (the main loop); prePost shows the pre/postamble dialog.
+  MagvaneWindows(MagvaneApp &app, std::function<void()> quit,
+                 PrePostRunner prePost = RunPrePostDialog);
+  ~MagvaneWindows() override;
+
+  // The launcher's load: probes the port library, then shows the launcher.
+  void Start();
+
+  // The windows that exist now (null when not created or closed).
+  Form2 *Launcher() const { return launcher_; }
+  mainqv310 *MainMenu() const { return main_; }
+  MSRP1 *Settings() const { return settings_; }
+  MsrAdvance *Advance() const { return advance_; }
+  DefaultQV310 *Presets() const { return presets_; }
+  WaitingDialog *Waiting() const { return waiting_; }
+
+  // The main menu, created and loaded (hidden) on first use.
+  mainqv310 &LoadMainMenu();
+  bool OperationRunning() const { return depth_ > 0 || app_.Busy(); }
+  bool Quitting() const { return quitting_; }
+
+  // ReplyTimerSource: Timer1 of the main menu.
+  Timer &ReplyTimer() override;
+  // ConnectSteps
+  void ShowMainMenu() override;
+  void CloseLauncher() override;
+  void Quit() override;
+  // WaitingView
+  void Show() override;
+  void Close() override;
+  void SetProgress(int done, int total) override;
+
+ private:
+  class AdvanceEditor;
+
+  // Runs a device operation from a button: refused while another runs.
+  void Run(const std::function<DeviceResult()> &operation);
+  void Refuse();
+  void AfterOperation();
+  // Windows that an operation reports to stay open while it runs.
+  bool MayClose();
+
+  MSRP1 &LoadSettings();
+  void OpenSettings();
+  void OpenAdvance();
+  void OpenPresets();
+  void ReadVersion();
+  void RunFileCommand(void (MagvaneApp::*command)());
+
+  MagvaneApp &app_;
+  std::function<void()> quit_;
+  PrePostRunner prePost_;
+  std::unique_ptr<AdvanceEditor> editor_;
+  TokenTable tokens_;
+
+  QPointer<Form2> launcher_;
+  QPointer<mainqv310> main_;
+  QPointer<MSRP1> settings_;
+  QPointer<MsrAdvance> advance_;
+  QPointer<DefaultQV310> presets_;
+  QPointer<WaitingDialog> waiting_;
+
+  int depth_ = 0;
+  bool quitPending_ = false;
+  bool quitting_ = false;
+};
+
+}  // namespace vane::magvane

@@ -1,0 +1,57 @@
+#include "magvane/ui/option_frame.h"
+
+#include "magvane/ui/twips.h"
+
+namespace vane::magvane {
+
+namespace {
+constexpr int kButtonLeft = 120;
+constexpr int kButtonTop = 300;
+constexpr int kButtonHeight = 255;
+}  // namespace
+
+OptionFrame::OptionFrame(const char *caption, const char *name, const char *buttonBase,
+                         std::initializer_list<const char *> choices, QWidget *parent)
+    : QGroupBox(QString::fromLatin1(caption), parent) {
+  setObjectName(QLatin1String(name));
+  int index = 0;
+  for (const char *choice : choices) {
+    auto *b = new QRadioButton(QString::fromLatin1(choice), this);
+    b->setObjectName(IndexedName(buttonBase, index));
+    connect(b, &QRadioButton::clicked, this, [this, index] {
+      if (onClick) {
+        onClick(index);
+      }
+    });
+    buttons_.push_back(b);
+    ++index;
+  }
+}
+
+void OptionFrame::Place(int left, int top, int width, int height) {
+  PlaceTwips(this, left, top, width, height);
+  const int slot = (width - 2 * kButtonLeft) / Count();
+  for (int i = 0; i < Count(); ++i) {
+    PlaceTwips(buttons_[i], kButtonLeft + i * slot, kButtonTop, slot - 60, kButtonHeight);
+  }
+}
+
+void OptionFrame::Select(int choice) {
+  // Exclusive buttons cannot all be cleared; lift the exclusivity while setting them.
+  for (int i = 0; i < Count(); ++i) {
+    buttons_[i]->setAutoExclusive(false);
+    buttons_[i]->setChecked(i == choice);
+    buttons_[i]->setAutoExclusive(true);
+  }
+}
+
+int OptionFrame::Selected() const {
+  for (int i = 0; i < Count(); ++i) {
+    if (buttons_[i]->isChecked()) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace vane::magvane
