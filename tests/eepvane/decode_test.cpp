@@ -62,6 +62,7 @@ TEST(Decode, ChoosersShowTheDecodedValues) {
   f.model.EepromImage[10] = 'Q';
   f.model.EepromImage[16] = 5;
   f.model.EepromImage[17] = 7;
+  f.rows.Select(51, 1);
   f.Decode();
   EXPECT_EQ(f.rows.Combo(1).text, "UK");
   EXPECT_EQ(f.rows.Combo(2).text, "TK12");
@@ -69,6 +70,7 @@ TEST(Decode, ChoosersShowTheDecodedValues) {
   EXPECT_EQ(f.rows.Combo(4).text, "*");
   EXPECT_EQ(f.rows.Row(47).chooserText, "5");
   EXPECT_EQ(f.rows.Row(51).chooserText, "7") << "a value that is no choice shows as a number";
+  EXPECT_EQ(f.rows.Selected(51), -1) << "and selects nothing";
 }
 
 TEST(Decode, ScanCodeModeByteSetsTheModeCaptionAndTrackRows) {

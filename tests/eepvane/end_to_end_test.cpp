@@ -12,7 +12,9 @@ struct Variant {
   bool flip;  // the other value of every choice, so no item can pass by keeping its default
 };
 
-void PrintTo(const Variant &v, std::ostream *os) { *os << v.name; }
+void PrintTo(const Variant &v, std::ostream *os) {
+  *os << v.name;
+}
 
 // The core over the 1.7 virtual reader, with a second row model that only reads.
 struct ReaderFixture {

@@ -1,5 +1,6 @@
 #include "eepvane/model/eeprom_model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -199,11 +200,12 @@ void EepromModel::DecodeSettingByte(int16_t value, int16_t byte) {
     const int item = ItemAtByte(b, ItemKind::Supplemental);
     const std::string number = std::to_string(v);
     const auto &entries = rows_.Row(item).entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i] == number) {
-        rows_.Select(item, static_cast<int>(i));
-        break;
-      }
+    const auto found = std::find(entries.begin(), entries.end(), number);
+    // Any other value is no choice: the list shows none, the chooser the number itself.
+    if (found == entries.end()) {
+      rows_.ClearSelection(item);
+    } else {
+      rows_.Select(item, static_cast<int>(found - entries.begin()));
     }
     rows_.SetChooserText(item, number);
     return;
