@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace vane::eepvane {
 
@@ -13,6 +14,15 @@ CurrentSettingList::CurrentSettingList(QWidget *parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           [this](int) { emit Scrolled(); });
+}
+
+void CurrentSettingList::SetEntries(const QStringList &entries) {
+  clear();
+  const int line = std::max(1, height() - 2 * frameWidth());
+  for (const QString &e : entries) {
+    auto *item = new QListWidgetItem(e, this);
+    item->setSizeHint(QSize(10, line));
+  }
 }
 
 void CurrentSettingList::ShowSelected() {

@@ -12,6 +12,8 @@ class CurrentSettingList : public QListWidget {
  public:
   explicit CurrentSettingList(QWidget *parent = nullptr);
 
+  // Replaces the entries; each fills the one visible line exactly.
+  void SetEntries(const QStringList &entries);
   // Shows the selected entry in the one visible line (after the scroll bar has settled).
   void ShowSelected();
 

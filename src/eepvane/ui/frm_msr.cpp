@@ -24,7 +24,7 @@ namespace {
 // Geometry in pixels (15 twips each).
 constexpr int kMargin = 8;
 constexpr int kTabWidth = 600;
-constexpr int kTabHeight = 560;
+constexpr int kTabHeight = 582;
 constexpr int kFrameLeft = 8;
 constexpr int kFrameWidth = 580;
 constexpr int kFrameTitle = 22;  // room for the frame caption
@@ -41,7 +41,7 @@ constexpr int kChooserLeft = 378;
 constexpr int kChooserWidth = 120;
 constexpr int kButtonLeft = 506;
 constexpr int kButtonWidth = 64;
-constexpr int kCommandSize = 84;
+constexpr int kCommandSize = 92;
 constexpr int kCommandGap = 6;
 constexpr int kClientWidth = kMargin + kTabWidth + kMargin + kCommandSize + kMargin;
 constexpr int kClientHeight = kMargin + kTabHeight + kMargin;
@@ -92,6 +92,7 @@ frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
                                            platform.system);
   BuildWindow();
   BuildMenus();
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
   rows_.onRowChanged = [this](int n) { MirrorRow(n); };
   rows_.onComboChanged = [this](int k) { MirrorCombo(k); };
@@ -188,6 +189,9 @@ void frmMsr::BuildWindow() {
     if (commands[i].toolTip) {
       b->setToolTip(QString::fromLatin1(commands[i].toolTip));
     }
+    QFont font = b->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    b->setFont(font);
     b->setGeometry(left, top, kCommandSize, kCommandSize);
     top += kCommandSize + kCommandGap;
     buttons[i] = b;
@@ -198,8 +202,6 @@ void frmMsr::BuildWindow() {
   connect(buttons[3], &QToolButton::clicked, this, [this] { Run([this] { ops_->Write(true); }); });
   connect(buttons[4], &QToolButton::clicked, this, [this] { Run([this] { ops_->Reset(true); }); });
   connect(buttons[5], &QToolButton::clicked, this, [this] { close(); });
-
-  setFixedSize(sizeHint());
 }
 
 QWidget *frmMsr::BuildPage(const PageLayout &page) {
@@ -235,7 +237,6 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
           MirrorCombo(5);
           return;
         }
-        rows_.SelectCombo(5, index);
         model_->ChooseScanCodeMode(index);
       });
     });
@@ -325,7 +326,6 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
           MirrorRow(n);
           return;
         }
-        rows_.SetChooserText(n, rows_.Row(n).entries.at(static_cast<size_t>(index)));
         model_->ChooseInRow(n, index);
       });
     });
@@ -340,7 +340,6 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
           MirrorCombo(k);
           return;
         }
-        rows_.SelectCombo(k, index);
         model_->ChooseInCombo(k, index);
       });
     });
@@ -420,10 +419,11 @@ void frmMsr::MirrorRow(int n) {
     same = list->item(i)->text() == L1(row.entries[static_cast<size_t>(i)]);
   }
   if (!same) {
-    list->clear();
+    QStringList entries;
     for (const std::string &e : row.entries) {
-      list->addItem(L1(e));
+      entries << L1(e);
     }
+    list->SetEntries(entries);
   }
   if (row.selected >= 0 && row.selected < list->count()) {
     list->setCurrentRow(row.selected);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eepvane/ui/frm_msr.h"
+#include "platform/direct_hook.h"
+#include "platform/fake_system.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/virtual_clock.h"
+#include "support/support.h"
+#include "virtualreader/virtual_reader.h"
+
+namespace vane::eepvane::test {
+
+// Eepvane's main window over a 1.7 virtual reader in virtual time; the reader types straight
+// into the hook, boxes are scripted and the file system is a temporary folder.
+struct Rig {
+  explicit Rig(ReaderState state = FactoryReaderState("1.7"))
+      : reader(clock, hook, std::move(state)), system(folder.path()) {}
+
+  void Start(PrePostRunner prePost = {}) {
+    window = std::make_unique<frmMsr>(Platform{reader, hook, clock, dialogs, system},
+                                      std::move(prePost));
+    window->Load();
+  }
+
+  template <typename T>
+  T *Find(const QString &name) const {
+    return window->findChild<T *>(name);
+  }
+  QListWidget *List(int n) const { return Find<QListWidget>(QString("lstItem(%1)").arg(n)); }
+  // The row's current value as the person sees it; empty without a selection.
+  QString Shown(int n) const {
+    const auto sel = List(n)->selectedItems();
+    return sel.isEmpty() ? QString() : sel.front()->text();
+  }
+  QComboBox *Chooser(const QString &name) const { return Find<QComboBox>(name); }
+  int Byte(int b) const { return window->Model().EepromImage[static_cast<size_t>(b)]; }
+
+  VirtualClock clock;
+  DirectHook hook;
+  VirtualReader reader;
+  ScriptedDialogs dialogs;
+  vane::test::TempFolder folder;
+  FakeSystem system;
+  std::unique_ptr<frmMsr> window;
+};
+
+// Data bytes of every frame that reached the controller, without introducer, guard pair,
+// prefixes and end; a frame may come without its start, as the scan-code mode's third does.
+inline std::vector<std::vector<uint8_t>> Frames(const std::vector<uint8_t> &writes) {
+  std::vector<std::vector<uint8_t>> frames;
+  std::vector<uint8_t> current;
+  bool open = false;
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const uint8_t b = writes[i];
+    if (b == 0xE7) {
+      current.clear();
+      open = true;
+      i += 2;  // guard pair
+    } else if (b == 0xE3 && i + 1 < writes.size()) {
+      if (!open) {
+        current.clear();
+        open = true;
+      }
+      current.push_back(writes[++i]);
+    } else if (b == 0xE6 && open) {
+      frames.push_back(current);
+      open = false;
+    }
+  }
+  return frames;
+}
+
+}  // namespace vane::eepvane::test
