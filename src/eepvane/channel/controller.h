@@ -20,7 +20,8 @@ inline constexpr uint32_t kTimer1IntervalMs = 1000;
 class ControllerChannel {
  public:
   // timer1 is the main window's Timer1; the channel sets its interval and counts its ticks in
-  // TimerTicks. The transfer commands switch it on only while they wait for a reply.
+  // TimerTicks. The transfer commands switch it on only while they wait for a reply. Port, hook
+  // and timer must outlive the channel.
   ControllerChannel(PortIo &port, KeyboardHook &hook, Timer &timer1);
   ~ControllerChannel();
   ControllerChannel(const ControllerChannel &) = delete;
