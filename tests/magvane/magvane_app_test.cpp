@@ -1,0 +1,279 @@
+#include "magvane/model/magvane_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "magvane_rig.h"
+
+namespace vane::magvane {
+namespace {
+
+using test::PatternImage;
+using test::Rig;
+
+std::string ShippedFile(const std::string &name) {
+  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / name).string();
+}
+
+// Defaults whose side cells and flags are all nonzero.
+ImageCells Defaults() {
+  ImageCells d = PatternImage(21);
+  d[kImageFlagsCell] = 0x0F;
+  return d;
+}
+
+std::vector<uint8_t> LowBytes(const std::array<int32_t, kMsrCells> &table) {
+  std::vector<uint8_t> v;
+  for (int i = 0; i < 256; ++i) {
+    v.push_back(static_cast<uint8_t>(table[i]));
+  }
+  return v;
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void Start(const ImageCells &defaults = Defaults()) {
+    rig.WriteDataFile(kDefaultFile, defaults);
+    rig.app.OnProgramDeviceEnabled([this](bool on) { enabledCalls.push_back(on); });
+    rig.app.MainMenuLoad();
+  }
+  Rig rig;
+  std::vector<bool> enabledCalls;
+};
+
+TEST_F(AppTest, StartUpKeepsTheDefaultsOnlyInTheWorkingTables) {
+  Start();
+  const ConfigTables &t = rig.app.Tables;
+  EXPECT_EQ(t.ConfigImage, ImageCells{});
+  for (int i = 0; i < kMsrCells; ++i) {
+    ASSERT_EQ(t.MsrTable[i], Defaults()[kMsrAreaStart + i]);
+  }
+  EXPECT_FALSE(rig.app.ProgramDeviceEnabled());
+  EXPECT_TRUE(enabledCalls.empty());
+  EXPECT_EQ(rig.app.Engine.WriteDelayMs, 50);
+  EXPECT_GE(rig.clock.Elapsed(), 500u);
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+}
+
+TEST_F(AppTest, SavingRightAfterStartWritesTheSideCellsBack) {
+  Start();
+  const std::string path = rig.system.JoinPath(rig.system.programFolder, "now.dat");
+  rig.dialogs.QueueFileName(path);
+  rig.app.Save();
+  ImageCells saved{};
+  ASSERT_EQ(LoadImageText(path, saved), "");
+  const ImageCells d = Defaults();
+  for (int i = 0; i < kImageCells; ++i) {
+    const bool side = i == 1296 || (i >= 1300 && i <= 1303) || (i >= 1306 && i <= 1309) ||
+                      (i >= 1536 && i <= 1791);
+    const bool msr = i >= kMsrAreaStart && i <= 2048;
+    ASSERT_EQ(saved[i], side || msr ? d[i] : 0) << "cell " << i;
+  }
+}
+
+TEST_F(AppTest, AMissingDefaultFileIsReportedAndTheTablesStartEmpty) {
+  rig.app.MainMenuLoad();
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.app.DataFile(kDefaultFile)), std::string::npos);
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+  EXPECT_EQ(rig.app.Tables.MsrTable, (std::array<int32_t, kMsrCells>{}));
+  EXPECT_EQ(rig.app.Engine.WriteDelayMs, 50);
+}
+
+TEST_F(AppTest, ShippedDataFilesAreCompleteImagesThatDiffer) {
+  ImageCells def{};
+  ImageCells chr{};
+  ASSERT_EQ(LoadImageText(ShippedFile(kDefaultFile), def), "");
+  ASSERT_EQ(LoadImageText(ShippedFile(kCharModeFile), chr), "");
+  const auto msr = [](const ImageCells &c, int i) { return c[kMsrAreaStart + i]; };
+  EXPECT_EQ(msr(def, kCellOptions), 0x84);
+  EXPECT_EQ(msr(def, kCellTracks), 0x0F);
+  EXPECT_EQ(msr(def, kCellLanguage), '0');
+  EXPECT_EQ(msr(def, kCellErrorBeep), 1);
+  EXPECT_EQ(msr(def, kCellOutputFormat), 0);
+  EXPECT_EQ(msr(chr, kCellTrackPost1), 13);
+  EXPECT_NE(msr(chr, kLayout200.preambleStart), 0);
+}
+
+TEST_F(AppTest, ReadDeviceEnablesProgrammingReadAllDevicesDoesNot) {
+  Start();
+  EXPECT_EQ(rig.app.ReadAllDevices(), DeviceResult::Ok);
+  EXPECT_FALSE(rig.app.ProgramDeviceEnabled());
+  EXPECT_EQ(rig.app.Tables.ImageFlags(), 0x0F);
+  EXPECT_EQ(rig.waiting.events, (std::vector<std::string>{"Show", "Close"}));
+  EXPECT_EQ(rig.waiting.lastDone, 256);
+  EXPECT_EQ(rig.waiting.lastTotal, 256);
+
+  EXPECT_EQ(rig.app.ReadDevice(), DeviceResult::Ok);
+  EXPECT_TRUE(rig.app.ProgramDeviceEnabled());
+  EXPECT_EQ(enabledCalls, std::vector<bool>{true});
+  EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), rig.ReaderMemory());
+}
+
+TEST_F(AppTest, AFailedReadSaysSoAndChangesNothing) {
+  Start();
+  const ConfigTables before = rig.app.Tables;
+  rig.reader.Faults().silent = true;
+  EXPECT_EQ(rig.app.ReadDevice(), DeviceResult::Failed);
+  EXPECT_EQ(rig.app.SettingsRead([] { FAIL() << "no refresh after a failed read"; }),
+            DeviceResult::Failed);
+  EXPECT_FALSE(rig.app.ProgramDeviceEnabled());
+  EXPECT_EQ(rig.app.Tables.ConfigImage, before.ConfigImage);
+  EXPECT_EQ(rig.app.Tables.MsrTable, before.MsrTable);
+  ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(rig.dialogs.boxes[0].text, kReadFailed);
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+  EXPECT_EQ(rig.waiting.events.back(), "Close");
+}
+
+TEST_F(AppTest, SettingsReadStoresTheMsrAreaAndFlags) {
+  Start();
+  int refreshes = 0;
+  EXPECT_EQ(rig.app.SettingsRead([&] { ++refreshes; }), DeviceResult::Ok);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(rig.app.Tables.ImageFlags(), 0x04);
+  EXPECT_EQ(rig.app.Tables.ConfigImage[kMsrAreaStart + 49], rig.ReaderMemory()[49]);
+  EXPECT_FALSE(rig.app.ProgramDeviceEnabled());
+}
+
+TEST_F(AppTest, ProgramDeviceSendsMsrTableAndRefusesOperationsMeanwhile) {
+  Start();
+  rig.app.Tables.MsrTable[kCellTracks] = 0x03;
+  rig.app.Tables.MsrTable[kCellDelay] = 0x25;
+  std::vector<DeviceResult> refused;
+  std::optional<std::string> version = "x";
+  test::RecordingSteps steps;
+  rig.clock.Post(3000, [&] {
+    refused.push_back(rig.app.ReadDevice());
+    refused.push_back(rig.app.ProgramDevice());
+    refused.push_back(rig.app.ApplyPreset(PresetChoice::ReaderDefault));
+    refused.push_back(rig.app.SettingsProgram({}));
+    version = rig.app.ReadVersionForLabel();
+    EXPECT_EQ(rig.app.Connect(steps), ConnectOutcome::Refused);
+  });
+  rig.clock.Post(14000, [&] { refused.push_back(rig.app.ReadAllDevices()); });  // in the pause
+  const uint64_t start = rig.clock.Elapsed();
+  EXPECT_EQ(rig.app.ProgramDevice(), DeviceResult::Ok);
+  EXPECT_GE(rig.clock.Elapsed() - start, 267u * 50 + 2000);
+  EXPECT_EQ(refused, std::vector<DeviceResult>(5, DeviceResult::Refused));
+  EXPECT_EQ(version, std::nullopt);
+  EXPECT_TRUE(steps.calls.empty());
+  EXPECT_EQ(rig.reader.DataWrites().size(), 267u);
+  EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), rig.ReaderMemory());
+  EXPECT_EQ(rig.waiting.lastDone, 267);
+  EXPECT_EQ(rig.waiting.events, (std::vector<std::string>{"Show", "Close"}));
+  EXPECT_FALSE(rig.app.Busy());
+}
+
+TEST_F(AppTest, SettingsProgramStoresChoicesBeforeSending) {
+  Start();
+  EXPECT_EQ(rig.app.SettingsProgram([&] { rig.app.Tables.MsrTable[kCellLanguage] = '3'; }),
+            DeviceResult::Ok);
+  EXPECT_EQ(rig.ReaderMemory()[kCellLanguage], '3');
+}
+
+TEST_F(AppTest, OpenEnablesProgrammingByFlagsAndNeverDisablesIt) {
+  Start();
+  ImageCells file = PatternImage(1);
+  file[kImageFlagsCell] = 0;
+  const std::string zero = rig.system.WriteFile(
+      rig.system.JoinPath(rig.system.programFolder, "z.dat"), FormatImageText(file));
+  file[kImageFlagsCell] = 2;
+  const std::string two = rig.system.WriteFile(
+      rig.system.JoinPath(rig.system.programFolder, "t.dat"), FormatImageText(file));
+  for (const auto &[path, enabled] :
+       std::vector<std::pair<std::string, bool>>{{zero, false}, {two, true}, {zero, true}}) {
+    rig.dialogs.QueueFileName(path);
+    rig.app.Open();
+    EXPECT_EQ(rig.app.ProgramDeviceEnabled(), enabled) << path;
+  }
+}
+
+TEST_F(AppTest, VersionLabelDropsTheMakerNameOrSaysTheReadFailed) {
+  Start();
+  EXPECT_EQ(rig.app.ReadVersionForLabel(), " VR68 MSR FW   2.00");
+  rig.reader.Faults().silent = true;
+  EXPECT_EQ(rig.app.ReadVersionForLabel(), std::nullopt);
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].text, "Can't Read the Version from Device ");
+  EXPECT_EQ(rig.dialogs.boxes[0].title, "Read MSR Firmware Version");
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Information);
+}
+
+TEST_F(AppTest, CharacterModeProgramsTheFileWithoutTouchingTheButton) {
+  Start();
+  ImageCells chr = PatternImage(17);
+  for (int i = 0; i < kMsrCells; ++i) {
+    chr[kMsrAreaStart + i] = (i * 5) & 0xFF;
+  }
+  chr[kImageFlagsCell] = 9;
+  rig.WriteDataFile(kCharModeFile, chr);
+  int refreshes = 0;
+  rig.app.SetSettingsRefresh([&] { ++refreshes; });
+  const uint64_t start = rig.clock.Elapsed();
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::CharacterMode), DeviceResult::Ok);
+  EXPECT_GE(rig.clock.Elapsed() - start, 267u * 50 + 4000);
+  EXPECT_EQ(rig.app.Tables.ConfigImage, chr);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), rig.ReaderMemory());
+  EXPECT_EQ(rig.ReaderMemory()[3], 15);
+  EXPECT_FALSE(rig.app.ProgramDeviceEnabled());
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+}
+
+TEST_F(AppTest, CharacterModeWithoutItsFileProgramsNothing) {
+  Start();
+  const ConfigTables before = rig.app.Tables;
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::CharacterMode), DeviceResult::Failed);
+  EXPECT_TRUE(rig.reader.DataWrites().empty());
+  EXPECT_EQ(rig.app.Tables.ConfigImage, before.ConfigImage);
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.app.DataFile(kCharModeFile)), std::string::npos);
+}
+
+TEST_F(AppTest, ReaderDefaultAsksToReadBackAndYesReadsTheRestoredMemory) {
+  Start();
+  rig.app.Tables.MsrTable[kCellTracks] = 0x01;
+  rig.app.ProgramDevice();
+  ASSERT_EQ(rig.ReaderMemory()[kCellTracks], 0x01);
+  const auto factory = FactoryReaderState("2.00").memory;
+
+  {  // No: the reader restores its defaults, the tables stay as they are
+    const ConfigTables before = rig.app.Tables;
+    rig.reader.ClearDataWrites();
+    rig.dialogs.QueueAnswer(Answer::No);
+    EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::ReaderDefault, [] { FAIL(); }), DeviceResult::Ok);
+    EXPECT_EQ(rig.ReaderMemory(), factory);
+    EXPECT_EQ(rig.reader.DataWrites().size(), 8u);
+    EXPECT_EQ(rig.app.Tables.MsrTable, before.MsrTable);
+    EXPECT_EQ(rig.app.Tables.ConfigImage, before.ConfigImage);
+  }
+  {  // Yes: read back
+    rig.app.Tables.MsrTable[kCellTracks] = 0x01;
+    rig.app.ProgramDevice();
+    rig.dialogs.Clear();
+    int hidden = 0;
+    EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::ReaderDefault, [&] { ++hidden; }),
+              DeviceResult::Ok);
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(rig.dialogs.boxes[0].text, "Read back all Setting!");
+    EXPECT_EQ(rig.dialogs.boxes[0].title, "Default Setting");
+    EXPECT_EQ(rig.dialogs.boxes[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), factory);
+    EXPECT_TRUE(rig.app.ProgramDeviceEnabled());
+  }
+}
+
+TEST_F(AppTest, NoPresetChosenOnlyWaits) {
+  Start();
+  const uint64_t start = rig.clock.Elapsed();
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::None), DeviceResult::Ok);
+  EXPECT_EQ(rig.clock.Elapsed() - start, 2000u);
+  EXPECT_TRUE(rig.reader.DataWrites().empty());
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+}
+
+}  // namespace
+}  // namespace vane::magvane
