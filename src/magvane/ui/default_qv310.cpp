@@ -59,6 +59,9 @@ void DefaultQV310::closeEvent(QCloseEvent *event) {
     return;
   }
   event->accept();
+  if (onClosed) {
+    onClosed();
+  }
 }
 
 }  // namespace vane::magvane

@@ -30,6 +30,8 @@ class DefaultQV310 : public QWidget {
   std::function<bool(PresetChoice)> onOk;
   // Asked before any close; false keeps the window.
   std::function<bool()> mayClose;
+  // Called once the window has accepted a close; it is deleted afterwards.
+  std::function<void()> onClosed;
 
  protected:
   void closeEvent(QCloseEvent *event) override;

@@ -305,6 +305,7 @@ MSRP1 &MagvaneWindows::LoadSettings() {
   };
   s.onAdvanced = [this] { OpenAdvance(); };
   s.mayClose = [this] { return MayClose(); };
+  s.onClosed = [this] { settings_ = nullptr; };
   s.Load();
   return s;
 }
@@ -327,6 +328,7 @@ void MagvaneWindows::OpenAdvance() {
       settings_ && settings_->Form().Selected(MsrOption::OutputFormat) == kSendAsScancode;
   advance_ = new MsrAdvance(app_.Tables, tokens_, app_.platform.dialogs, *editor_);
   advance_->setAttribute(Qt::WA_DeleteOnClose);
+  advance_->onClosed = [this] { advance_ = nullptr; };
   advance_->Load(scancode);
   Raise(advance_);
 }
@@ -355,6 +357,7 @@ void MagvaneWindows::OpenPresets() {
       return true;
     };
     presets_->mayClose = [this] { return MayClose(); };
+    presets_->onClosed = [this] { presets_ = nullptr; };
     CenterWidget(presets_);
   }
   Raise(presets_);

@@ -116,6 +116,9 @@ void MsrAdvance::closeEvent(QCloseEvent *event) {
   // Closing saves once more, and closes even when that save stopped on a bad box.
   form_.Save();
   event->accept();
+  if (onClosed) {
+    onClosed();
+  }
 }
 
 }  // namespace vane::magvane

@@ -34,6 +34,8 @@ class MsrAdvance : public QWidget {
   QGroupBox *fraCharacters;
   QPushButton *cmdPrevious;  // "Previous"
   QPushButton *cmdSave;      // "Save Settings", never shown
+  // Called once the window has accepted a close; it is deleted afterwards.
+  std::function<void()> onClosed;
 
  protected:
   void closeEvent(QCloseEvent *event) override;

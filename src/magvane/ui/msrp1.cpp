@@ -247,6 +247,9 @@ void MSRP1::closeEvent(QCloseEvent *event) {
     return;
   }
   event->accept();
+  if (onClosed) {
+    onClosed();
+  }
 }
 
 }  // namespace vane::magvane

@@ -48,6 +48,8 @@ class MSRP1 : public QWidget {
   // Asked before "Previous Menu" and the close box; false keeps the window (an operation that
   // reports back to it is still running).
   std::function<bool()> mayClose;
+  // Called once the window has accepted a close; it is deleted afterwards.
+  std::function<void()> onClosed;
 
  protected:
   void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ui/prepost_dialog.h"
+#include "magvane/model/config_files.h"
+#include "magvane/model/magvane_app.h"
+#include "magvane/ui/magvane_windows.h"
+#include "platform/direct_hook.h"
+#include "platform/fake_system.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/virtual_clock.h"
+#include "support/support.h"
+#include "virtualreader/virtual_reader.h"
+
+namespace vane::magvane::test {
+
+// Magvane's windows over a virtual reader in virtual time: the reader types into the direct
+// hook, boxes are scripted, the program folder is a temporary one holding the data files the
+// test writes, and the pre/postamble dialog answers from a queue.
+class MagvaneRig {
+ public:
+  explicit MagvaneRig(const ReaderState &reader, const ImageCells &defaults = {})
+      : system(temp.path()),
+        reader_(clock, hook, reader),
+        platform{reader_, hook, clock, dialogs, system},
+        app(platform),
+        windows(
+            app, [this] { ++quits; },
+            [this](const PrePostSetup &setup, QWidget *) {
+              prePostShown.push_back(setup);
+              PrePostOutcome answer = prePostAnswers.front();
+              prePostAnswers.pop_front();
+              return answer;
+            }) {
+    WriteDataFile(kDefaultFile, defaults);
+    // Progress of the waiting dialog as a person would see it, turn by turn.
+    clock.OnTurn([this] {
+      if (WaitingDialog *w = windows.Waiting(); w != nullptr && w->ProgressShown()) {
+        auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        progressMaximum = std::max(progressMaximum, bar->maximum());
+        lastProgress = bar->value();
+      }
+    });
+  }
+
+  static ReaderState Reader(const std::string &firmware) { return FactoryReaderState(firmware); }
+
+  void WriteDataFile(const std::string &name, const ImageCells &cells) {
+    system.WriteFile(system.JoinPath(system.programFolder, name), FormatImageText(cells));
+  }
+
+  // Starts with the launcher and connects; the main menu is then shown.
+  void Connect() {
+    windows.Start();
+    QVERIFY(windows.Launcher() != nullptr);
+    windows.Launcher()->Command1->click();
+    QVERIFY(windows.MainMenu() != nullptr);
+    QVERIFY(windows.MainMenu()->isVisible());
+  }
+
+  mainqv310 &Main() { return *windows.MainMenu(); }
+  VirtualReader &Reader() { return reader_; }
+  std::vector<uint8_t> ReaderMemory() const { return reader_.State().memory; }
+  std::vector<uint8_t> MsrBytes() const {
+    return std::vector<uint8_t>(app.Tables.MsrTable.begin(), app.Tables.MsrTable.begin() + 256);
+  }
+
+  vane::test::TempFolder temp;
+  VirtualClock clock;
+  DirectHook hook;
+  ScriptedDialogs dialogs;
+  FakeSystem system;
+
+ private:
+  VirtualReader reader_;
+
+ public:
+  Platform platform;
+  MagvaneApp app;
+  std::deque<PrePostOutcome> prePostAnswers;
+  std::vector<PrePostSetup> prePostShown;
+  int quits = 0;
+  int progressMaximum = 0;
+  int lastProgress = 0;
+  MagvaneWindows windows;
+};
+
+template <typename T>
+T *Find(QWidget *window, const QString &name) {
+  T *child = window->findChild<T *>(name);
+  if (child == nullptr) {
+    qWarning("no control %s", qPrintable(name));
+  }
+  return child;
+}
+
+}  // namespace vane::magvane::test
