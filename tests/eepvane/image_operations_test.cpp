@@ -1,0 +1,164 @@
+#include "eepvane/model/image_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/direct_hook.h"
+#include "platform/fake_system.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/virtual_clock.h"
+#include "support/support.h"
+#include "virtualreader/virtual_reader.h"
+
+namespace vane::eepvane {
+namespace {
+
+// The reader's controller, with a status port that can be made to report "busy" for a number
+// of reads, so that chosen bytes are given up by the poll.
+class StuckStatusPort : public PortIo {
+ public:
+  explicit StuckStatusPort(PortIo &inner) : inner_(inner) {}
+  bool InitializeWinIo() override { return inner_.InitializeWinIo(); }
+  void ShutdownWinIo() override { inner_.ShutdownWinIo(); }
+  bool SetPortVal(uint16_t port, uint32_t value, int width) override {
+    return inner_.SetPortVal(port, value, width);
+  }
+  bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
+    if (port == kKbdStatusPort && busyReads > 0) {
+      --busyReads;
+      value = kKbdInputBufferFull;
+      return true;
+    }
+    return inner_.GetPortVal(port, value, width);
+  }
+  long busyReads = 0;
+
+ private:
+  PortIo &inner_;
+};
+
+class NoPrePost : public PrePostDialogSeam {
+ public:
+  void Run(EepromModel &model) override { model.PrePostCancelled = true; }
+};
+
+struct OperationsRig {
+  OperationsRig()
+      : reader(clock, hook, FactoryReaderState("1.7")),
+        port(reader),
+        system(folder.path()),
+        timer1(clock.CreateTimer()),
+        channel(port, hook, *timer1),
+        transfer(channel, clock, system),
+        model(transfer, rows, dialogs, prePost),
+        ops(model, port, clock, dialogs, system) {}
+
+  VirtualClock clock;
+  DirectHook hook;
+  VirtualReader reader;
+  StuckStatusPort port;
+  ScriptedDialogs dialogs;
+  test::TempFolder folder;
+  FakeSystem system;
+  std::unique_ptr<Timer> timer1;
+  ControllerChannel channel;
+  EepromTransfer transfer;
+  RowModel rows;
+  NoPrePost prePost;
+  EepromModel model;
+  ImageOperations ops;
+};
+
+TEST(SettingsFileTest, EntriesAreLittleEndianAndOnlyTheFirst512BytesCount) {
+  Image image{};
+  image[0] = 0x51;
+  image[5] = 0x12345678;
+  image[127] = -1;
+  image[128] = 0x77;  // belongs to no byte and is not saved
+  const std::string bytes = EncodeSettingsFile(image);
+  ASSERT_EQ(bytes.size(), 512u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x51\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(20, 4), std::string("\x78\x56\x34\x12", 4));
+  EXPECT_EQ(bytes.substr(508, 4), std::string("\xFF\xFF\xFF\xFF", 4));
+
+  Image back{};
+  ASSERT_TRUE(DecodeSettingsFile(bytes + std::string(488, '\x55'), back));
+  for (int i = 0; i < 128; ++i) {
+    EXPECT_EQ(back[i], image[i]) << i;
+  }
+  EXPECT_EQ(back[128], 0);
+
+  Image untouched{};
+  untouched[3] = 9;
+  EXPECT_FALSE(DecodeSettingsFile(bytes.substr(0, 511), untouched));
+  EXPECT_EQ(untouched[3], 9);
+  EXPECT_EQ(untouched[0], 0);
+}
+
+TEST(ImageOperationsTest, WriteNamesTheBytesTheControllerDropped) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  rig.dialogs.Clear();
+  // Exactly the first two bytes of the write find the controller busy for the whole poll.
+  rig.port.busyReads = 2L * kPollAttempts;
+
+  rig.ops.Write(false);
+
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find("Write to EEPROM error! 2 byte(s)"), std::string::npos)
+      << rig.dialogs.boxes[0].text;
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+  EXPECT_TRUE(rig.model.ImageOnly);
+  EXPECT_FALSE(rig.model.BatchMode);
+}
+
+TEST(ImageOperationsTest, AnOperationStartedDuringAReadIsRefused) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  rig.dialogs.Clear();
+  rig.reader.ClearDataWrites();
+  // The message loop turns during the read's wait; a person presses WRITE EEPROM there.
+  rig.clock.Post(500, [&] { rig.ops.Write(true); });
+
+  rig.ops.Read();
+
+  EXPECT_EQ(rig.dialogs.Texts(),
+            (std::vector<std::string>{kBusyRefusal, "Read setting from EEPROM success!"}));
+  EXPECT_FALSE(rig.ops.Busy());
+  EXPECT_EQ(rig.reader.DataWrites().size(), 8u);  // the read's own frame, nothing else
+}
+
+TEST(ImageOperationsTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
+  OperationsRig rig;
+  int shown = 0;
+  int closed = 0;
+  rig.ops.SetWaitingView({[&] { ++shown; }, [&] { ++closed; }, {}});
+  const std::string target = rig.folder.File("no-such-folder/settings.bin");
+  rig.dialogs.QueueFileName(target);
+
+  rig.ops.SaveFile();
+
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(target), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  rig.dialogs.Clear();
+  const Image before = rig.model.EepromImage;
+  rig.ops.LoadFile();
+  rig.ops.SaveFile();
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  EXPECT_EQ(rig.dialogs.fileRequests.size(), 2u);
+  EXPECT_TRUE(rig.model.EepromImage == before);
+  EXPECT_FALSE(rig.model.BatchMode);
+}
+
+}  // namespace
+}  // namespace vane::eepvane
