@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
 
 #include "platform/clock.h"
 
 namespace vane {
 
 // The tick counter and message loop of a Qt program. Turn() delivers what is pending and, when
-// nothing is, sleeps in the event dispatcher until an event arrives or the bound passes, so a
-// long pause costs almost no CPU and ends within a millisecond of its due time.
+// nothing is, sleeps in the event dispatcher until an event arrives or the tick count has moved
+// on by the bound, so a long pause costs almost no CPU. On Linux the bound is a timerfd armed for
+// the exact tick boundary, so a pause ends within a fraction of a millisecond of its due tick;
+// elsewhere a precise QTimer stands in.
 class QtClock : public Clock {
  public:
   QtClock();
   ~QtClock() override;
+  QtClock(const QtClock &) = delete;
+  QtClock &operator=(const QtClock &) = delete;
 
   // Milliseconds of a steady clock, cut to 32 bits.
   uint32_t TickCount() override;
@@ -23,8 +29,15 @@ class QtClock : public Clock {
   void Post(uint32_t delayMs, std::function<void()> work) override;
 
  private:
+  // Arms the wake-up for the moment the tick count reaches now + boundMs; false when only the
+  // QTimer is available.
+  bool ArmTickWake(uint32_t boundMs);
+  void DisarmTickWake();
+
   QObject context_;
   QTimer bound_;
+  int tickFd_ = -1;
+  std::unique_ptr<QSocketNotifier> tickWake_;
 };
 
 // A form timer on QTimer: it ticks only while the message loop turns. An interval of 0 never
