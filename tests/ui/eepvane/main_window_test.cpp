@@ -32,6 +32,7 @@ class MainWindowTest : public QObject {
   void editingATrackPreambleThroughTheDialog();
   void scanCodeSwitchSendsNothing();
   void closeBoxShutsPortAccessDown();
+  void closingDuringAReadWaitsForItsEnd();
 };
 
 void MainWindowTest::startUpWithReaderFillsEveryPage() {
@@ -274,6 +275,24 @@ void MainWindowTest::closeBoxShutsPortAccessDown() {
   rig.window->close();
   QVERIFY(rig.window->PortShutDown());
   QVERIFY(rig.dialogs.boxes.empty());
+  QVERIFY(!rig.window->isVisible());
+}
+
+void MainWindowTest::closingDuringAReadWaitsForItsEnd() {
+  Rig rig;
+  rig.Start();
+  rig.dialogs.Clear();
+  bool openWhenAsked = false;
+  rig.clock.Post(300, [&] {
+    rig.window->close();
+    openWhenAsked = !rig.window->PortShutDown();
+  });
+
+  rig.Find<QToolButton>("Command3")->click();
+
+  QVERIFY(openWhenAsked);
+  QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{"Read setting from EEPROM success!"});
+  QVERIFY(rig.window->PortShutDown());
   QVERIFY(!rig.window->isVisible());
 }
 
