@@ -22,8 +22,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, const QFo
 
 }  // namespace
 
-WaitingDialog::WaitingDialog(VaneProgram program, QWidget *parent)
-    : QDialog(parent), program_(program) {
+WaitingDialog::WaitingDialog(VaneProgram program, QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmWaiting"));
   setWindowTitle(QStringLiteral("Waiting"));
   // Fixed border, a title, and no close, minimise or maximise box.
@@ -41,13 +40,12 @@ WaitingDialog::WaitingDialog(VaneProgram program, QWidget *parent)
   const bool mag = program == VaneProgram::Magvane;
   // Sizes in twips; magvane's box is the wider one and has the extra line.
   const int width = mag ? 5400 : 4200;
-  processing_ = MakeLabel(this, "Label1", "Processing,", font, QRect(240, 240, 1200, 375));
-  pleaseWait_ = MakeLabel(this, "Label2", mag ? "please wait ....." : "please wait .......", font,
-                          QRect(1440, 240, width - 1680, 375));
+  MakeLabel(this, "Label1", "Processing,", font, QRect(240, 240, 1200, 375));
+  MakeLabel(this, "Label2", mag ? "please wait ....." : "please wait .......", font,
+            QRect(1440, 240, width - 1680, 375));
   int y = 720;
   if (mag) {
-    noKeys_ = MakeLabel(this, "Label3", "Please don't press any key", font,
-                        QRect(240, y, width - 480, 375));
+    MakeLabel(this, "Label3", "Please don't press any key", font, QRect(240, y, width - 480, 375));
     y += 480;
   }
   progress_ = new QProgressBar(this);

@@ -4,7 +4,6 @@
 
 #include "common/ui/center_widget.h"
 
-class QLabel;
 class QProgressBar;
 
 namespace vane {
@@ -31,10 +30,6 @@ class WaitingDialog : public QDialog {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
-  VaneProgram program_;
-  QLabel *processing_;
-  QLabel *pleaseWait_;
-  QLabel *noKeys_ = nullptr;
   QProgressBar *progress_;
 };
 
