@@ -8,6 +8,7 @@ namespace vane::magvane {
 
 DefaultQV310::DefaultQV310(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DefaultQV310"));
+  UseDesignFont(this);
   setWindowTitle(QStringLiteral("Preconfigured MSR Settings"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

@@ -21,6 +21,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, 
 Form2::Form2(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Msr Setting Utility"));
+  UseDesignFont(this);
   Command1 = MakeButton(this, "Command1", "Connect to Msr", 480, 240, 1815, 615);
   Command2 = MakeButton(this, "Command2", "v200", 480, 1320, 1815, 735);
   Command3 = MakeButton(this, "Command3", "v190", 480, 2400, 1815, 855);

@@ -19,6 +19,7 @@ QPushButton *MenuButton(QWidget *frame, const char *name, const char *caption, i
 
 mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(clock.CreateTimer()) {
   setObjectName(QStringLiteral("mainqv310"));
+  UseDesignFont(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);

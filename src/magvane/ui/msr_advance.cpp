@@ -16,6 +16,7 @@ MsrAdvance::MsrAdvance(ConfigTables &tables, const TokenTable &tokens, Dialogs &
                        PrePostEditor &editor, QWidget *parent)
     : QWidget(parent), form_(tables, tokens, dialogs, editor) {
   setObjectName(QStringLiteral("MsrAdvance"));
+  UseDesignFont(this);
   setWindowFlags(Qt::Window);
 
   fraScanCodes =

@@ -5,6 +5,7 @@
 
 #include "common/ui/center_widget.h"
 #include "magvane/ui/twips.h"
+#include "magvane/ui/wrap_button.h"
 
 namespace vane::magvane {
 
@@ -14,7 +15,7 @@ constexpr const char *kCaption = "Msr Setting ";
 
 QPushButton *TopButton(QWidget *parent, const char *name, const char *caption, int left,
                        int width) {
-  auto *b = new QPushButton(QString::fromLatin1(caption), parent);
+  auto *b = new WrapButton(QString::fromLatin1(caption), parent);
   b->setObjectName(QLatin1String(name));
   PlaceTwips(b, left, 120, width, 735);
   return b;
@@ -24,7 +25,7 @@ QPushButton *TopButton(QWidget *parent, const char *name, const char *caption, i
 constexpr int kLeftColumn = 120;
 constexpr int kRightColumn = 2280;
 constexpr int kLeftWidth = 2040;
-constexpr int kRightWidth = 3660;
+constexpr int kRightWidth = 3765;
 constexpr int kFrameHeight = 735;
 
 }  // namespace
@@ -32,6 +33,7 @@ constexpr int kFrameHeight = 735;
 MSRP1::MSRP1(ConfigTables &tables, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), form_(tables, dialogs), fw200_(tables.Fw200Mode) {
   setObjectName(QStringLiteral("MSRP1"));
+  UseDesignFont(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
