@@ -6,9 +6,8 @@ void DelayMs(Clock &clock, int32_t ms) {
   uint32_t start = clock.TickCount();
   uint32_t waited = 0;
   do {
-    uint32_t left = ms > 0 && static_cast<uint32_t>(ms) > waited
-                        ? static_cast<uint32_t>(ms) - waited
-                        : 0;
+    uint32_t left =
+        ms > 0 && static_cast<uint32_t>(ms) > waited ? static_cast<uint32_t>(ms) - waited : 0;
     clock.Turn(left);
     uint32_t now = clock.TickCount();
     if (static_cast<int32_t>(now - start) < 0) {

@@ -11,9 +11,13 @@ bool DirectHook::Install(HookProc proc) {
   return true;
 }
 
-void DirectHook::Remove() { proc_ = nullptr; }
+void DirectHook::Remove() {
+  proc_ = nullptr;
+}
 
-int32_t DirectHook::CallNext(int32_t, uint32_t, uint32_t) { return 0; }
+int32_t DirectHook::CallNext(int32_t, uint32_t, uint32_t) {
+  return 0;
+}
 
 void DirectHook::Type(const KeyStroke &key) {
   int32_t swallowed = 0;

@@ -13,7 +13,7 @@ namespace vane {
 using HookProc = std::function<int32_t(int32_t code, uint32_t wParam, uint32_t lParam)>;
 
 inline constexpr int32_t kHookAction = 0;  // code of a key message being removed from the queue
-inline constexpr uint32_t kKeyReleaseBit = 0x80000000u;  // lParam bit 31: key released
+inline constexpr uint32_t kKeyReleaseBit = 0x80000000u;   // lParam bit 31: key released
 inline constexpr uint32_t kKeyPrevDownBit = 0x40000000u;  // lParam bit 30: key was down
 
 // One keystroke as a keyboard produces it.

@@ -8,8 +8,9 @@ namespace vane {
 inline constexpr uint16_t kKbdDataPort = 0x60;    // keyboard controller data port (write)
 inline constexpr uint16_t kKbdStatusPort = 0x64;  // keyboard controller status register (read)
 inline constexpr uint16_t kPicMaskPort = 0x21;    // master interrupt controller mask register
-inline constexpr uint32_t kKbdInputBufferFull = 0x02;  // status bit: controller not ready for a byte
-inline constexpr uint32_t kIrq1Mask = 0x02;            // mask-register bit of the keyboard interrupt
+inline constexpr uint32_t kKbdInputBufferFull =
+    0x02;                                    // status bit: controller not ready for a byte
+inline constexpr uint32_t kIrq1Mask = 0x02;  // mask-register bit of the keyboard interrupt
 
 // The port library: open/close the driver and move single bytes through ports.
 class PortIo {

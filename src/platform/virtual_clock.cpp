@@ -73,7 +73,9 @@ void VirtualClock::Turn(uint32_t /*boundMs*/) {
   }
 }
 
-std::unique_ptr<Timer> VirtualClock::CreateTimer() { return std::make_unique<VirtualTimer>(this); }
+std::unique_ptr<Timer> VirtualClock::CreateTimer() {
+  return std::make_unique<VirtualTimer>(this);
+}
 
 void VirtualClock::Post(uint32_t delayMs, std::function<void()> work) {
   queue_.emplace(std::make_pair(elapsed_ + delayMs, seq_++), std::move(work));
