@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text.h"
 #include "virtualreader/firmware.h"
 #include "virtualreader/virtual_reader.h"
 
@@ -36,19 +37,6 @@ std::string Trim(const std::string &s) {
 // The value without a trailing '#' comment, trimmed.
 std::string PlainValue(const std::string &raw) {
   return Trim(raw.substr(0, raw.find('#')));
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 // Blanks between digits are allowed so that a person can group the bytes.

@@ -6,18 +6,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/qt/latin1.h"
+
 namespace vane {
 
 namespace {
-
-QString L1(const std::string &s) {
-  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
-
-std::string ToL1(const QString &s) {
-  const QByteArray b = s.toLatin1();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 
 void PlaceTwips(QWidget *w, int left, int top, int width, int height) {
   w->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
@@ -66,16 +59,16 @@ PrePostSetup EepvanePrePost(const std::string &text, bool scanInput, const std::
 PrePostDialog::PrePostDialog(const PrePostSetup &setup, QWidget *parent)
     : QDialog(parent), program_(setup.program) {
   setObjectName(QStringLiteral("frmPrePost"));
-  setWindowTitle(L1(setup.caption));
+  setWindowTitle(FromLatin1(setup.caption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setModal(true);
 
-  prompt_ = new QLabel(L1(setup.prompt), this);
+  prompt_ = new QLabel(FromLatin1(setup.prompt), this);
   prompt_->setObjectName(QStringLiteral("lblPrePost"));
   PlaceTwips(prompt_, 120, 120, 5880, 300);
 
-  text_ = new QLineEdit(L1(setup.text), this);
+  text_ = new QLineEdit(FromLatin1(setup.text), this);
   text_->setObjectName(QStringLiteral("txtPrePost"));
   PlaceTwips(text_, 120, 480, 5880, 315);
 
@@ -83,12 +76,12 @@ PrePostDialog::PrePostDialog(const PrePostSetup &setup, QWidget *parent)
   list_->setObjectName(QStringLiteral("lstPrePost"));
   PlaceTwips(list_, 120, 960, 2775, 2400);
   for (const auto &token : setup.tokens) {
-    list_->addItem(L1(token));
+    list_->addItem(FromLatin1(token));
   }
 
   int buttonsTop = 960;
   if (setup.hint) {
-    hint_ = new QLabel(L1(*setup.hint), this);
+    hint_ = new QLabel(FromLatin1(*setup.hint), this);
     hint_->setObjectName(QStringLiteral("Labeldes"));
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -122,7 +115,7 @@ PrePostDialog::PrePostDialog(const PrePostSetup &setup, QWidget *parent)
 }
 
 void PrePostDialog::Ok() {
-  outcome_ = {false, ToL1(text_->text())};
+  outcome_ = {false, ToLatin1(text_->text())};
   accept();
 }
 

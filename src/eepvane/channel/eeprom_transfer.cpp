@@ -5,6 +5,7 @@
 #include "common/delay.h"
 #include "common/driver_setup.h"
 #include "common/protocol.h"
+#include "common/text.h"
 
 namespace vane::eepvane {
 
@@ -30,17 +31,10 @@ constexpr ReplyKey kReplyKeys[] = {
     {0x66, 0xD}, {0x27, 0xD}, {0x6B, 0xE}, {0x61, 0xF}, {0x23, 0xF},
 };
 
+// Callers hand in validated text; anything else counts as 0.
 int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return 0;
+  const int value = HexDigit(c);
+  return value < 0 ? 0 : value;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/protocol.h"
+#include "common/text.h"
 #include "eepvane/model/tokens.h"
 
 namespace vane::eepvane {
@@ -26,26 +27,9 @@ constexpr uint8_t kScanModeOff = 0x30;     // '0'
 constexpr uint8_t kScanThirdOn = 0x50;     // 'P'
 constexpr uint8_t kScanThirdOff = 0x44;    // 'D'
 
-std::string Trim(const std::string &s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    return "";
-  }
-  const size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 int DigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return 0;
+  const int value = HexDigit(c);
+  return value < 0 ? 0 : value;
 }
 
 std::string UpperHex(int32_t v) {
@@ -229,7 +213,7 @@ void EepromModel::ShowPrePostRow(const std::string &text, int lastByte) {
   if (item == 0) {
     return;
   }
-  rows_.SetSingleEntry(item, Trim(TextToTokens(text)));
+  rows_.SetSingleEntry(item, TrimBlanks(TextToTokens(text)));
 }
 
 int16_t EepromModel::SelectListChar(int item, int32_t value) {
@@ -284,7 +268,7 @@ void EepromModel::ApplyNumber(int item) {
   const ItemInfo &info = Item(item);
   if (!BatchMode) {
     const auto answer = dialogs_.InputBox(kNumberPrompt, "Input", CurrentEntry(item));
-    const std::string typed = answer ? Trim(*answer) : "";
+    const std::string typed = answer ? TrimBlanks(*answer) : "";
     if (typed.empty()) {
       return;
     }
@@ -304,7 +288,7 @@ void EepromModel::ApplyNumber(int item) {
 
 bool EepromModel::EncodeNumberItem(int32_t settingCode, const std::string &text, int byte,
                                    int item) {
-  const std::string t = Trim(text);
+  const std::string t = TrimBlanks(text);
   if (t.empty()) {
     return false;
   }

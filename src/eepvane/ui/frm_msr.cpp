@@ -16,6 +16,7 @@
 #include "common/ui/center_widget.h"
 #include "eepvane/ui/button_pictures.h"
 #include "eepvane/ui/current_setting_list.h"
+#include "platform/qt/latin1.h"
 
 namespace vane::eepvane {
 
@@ -45,10 +46,6 @@ constexpr int kCommandSize = 92;
 constexpr int kCommandGap = 6;
 constexpr int kClientWidth = kMargin + kTabWidth + kMargin + kCommandSize + kMargin;
 constexpr int kClientHeight = kMargin + kTabHeight + kMargin;
-
-QString L1(const std::string &s) {
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 QString Indexed(const char *name, int n) {
   return QStringLiteral("%1(%2)").arg(name).arg(n);
@@ -284,14 +281,14 @@ QComboBox *frmMsr::NewChooser(QWidget *parent, const QString &name,
   c->setInsertPolicy(QComboBox::NoInsert);
   c->lineEdit()->setReadOnly(true);
   for (const std::string &e : entries) {
-    c->addItem(L1(e));
+    c->addItem(FromLatin1(e));
   }
   return c;
 }
 
 void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   const ItemInfo &info = Item(n);
-  auto *label = new QLabel(L1(info.label), frame);
+  auto *label = new QLabel(FromLatin1(info.label), frame);
   label->setObjectName(Indexed("lblItem", n));
   label->setGeometry(kLabelLeft, top + 2, kLabelWidth, kListHeight - 2);
   lblItem_[n] = label;
@@ -317,7 +314,7 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   });
 
   if (info.chooser.rfind("cb(", 0) == 0) {
-    QComboBox *c = NewChooser(frame, L1(info.chooser), info.choices);
+    QComboBox *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
     c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
     cb_[n] = c;
     connect(c, &QComboBox::activated, this, [this, n](int index) {
@@ -331,7 +328,7 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     });
   } else if (info.chooser.rfind("Combo", 0) == 0) {
     const int k = info.chooser.back() - '0';
-    QComboBox *c = NewChooser(frame, L1(info.chooser), info.choices);
+    QComboBox *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
     c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
     combo_[static_cast<size_t>(k)] = c;
     connect(c, &QComboBox::activated, this, [this, k](int index) {
@@ -345,7 +342,7 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     });
   }
 
-  auto *button = new QPushButton(L1(info.button), frame);
+  auto *button = new QPushButton(FromLatin1(info.button), frame);
   button->setObjectName(Indexed("cmdItem", n));
   button->setGeometry(kButtonLeft, top - 1, kButtonWidth, kListHeight + 2);
   cmdItem_[n] = button;
@@ -396,7 +393,7 @@ void frmMsr::Run(F &&action) {
 
 void frmMsr::Load() {
   CenterWidget(this);
-  setWindowTitle(QString::fromLatin1(kTitlePrefix) + L1(TouchAbout()->VersionText()));
+  setWindowTitle(QString::fromLatin1(kTitlePrefix) + FromLatin1(TouchAbout()->VersionText()));
   show();
   Run([this] { ops_->Startup(); });
   repaint();
@@ -416,12 +413,12 @@ void frmMsr::MirrorRow(int n) {
   mirroring_ = true;
   bool same = list->count() == static_cast<int>(row.entries.size());
   for (int i = 0; same && i < list->count(); ++i) {
-    same = list->item(i)->text() == L1(row.entries[static_cast<size_t>(i)]);
+    same = list->item(i)->text() == FromLatin1(row.entries[static_cast<size_t>(i)]);
   }
   if (!same) {
     QStringList entries;
     for (const std::string &e : row.entries) {
-      entries << L1(e);
+      entries << FromLatin1(e);
     }
     list->SetEntries(entries);
   }
@@ -433,7 +430,7 @@ void frmMsr::MirrorRow(int n) {
     list->clearSelection();
   }
   if (cb_[n]) {
-    cb_[n]->setEditText(L1(row.chooserText));
+    cb_[n]->setEditText(FromLatin1(row.chooserText));
   }
   mirroring_ = false;
 }
@@ -447,7 +444,7 @@ void frmMsr::MirrorCombo(int k) {
   mirroring_ = true;
   QStringList entries;
   for (const std::string &e : state.entries) {
-    entries << L1(e);
+    entries << FromLatin1(e);
   }
   QStringList shown;
   for (int i = 0; i < c->count(); ++i) {
@@ -457,16 +454,16 @@ void frmMsr::MirrorCombo(int k) {
     c->clear();
     c->addItems(entries);
   }
-  c->setEditText(L1(state.text));
+  c->setEditText(FromLatin1(state.text));
   mirroring_ = false;
 }
 
 void frmMsr::MirrorCaptions() {
   if (frame311_) {
-    frame311_->setTitle(L1(rows_.Frame311Caption()));
+    frame311_->setTitle(FromLatin1(rows_.Frame311Caption()));
   }
   if (frame4_) {
-    frame4_->setTitle(L1(rows_.Frame4Caption()));
+    frame4_->setTitle(FromLatin1(rows_.Frame4Caption()));
   }
   if (cmdql_) {
     cmdql_->setEnabled(rows_.CmdqlEnabled());

@@ -1,5 +1,7 @@
 #include "magvane/model/key_tokens.h"
 
+#include "common/text.h"
+
 #include <cstdio>
 
 namespace vane::magvane {
@@ -175,16 +177,8 @@ bool CheckHexByte(Dialogs &dialogs, const std::string &text) {
 }
 
 int HexDigitValue(char c) {
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  return 0;
+  const int value = HexDigit(c);
+  return value < 0 ? 0 : value;
 }
 
 int ParseHexByte(const std::string &text) {

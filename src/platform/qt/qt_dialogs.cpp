@@ -6,18 +6,11 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/qt/latin1.h"
+
 namespace vane {
 
 namespace {
-
-QString L1(const std::string &s) {
-  return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
-
-std::string ToL1(const QString &s) {
-  const QByteArray b = s.toLatin1();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 
 QMessageBox::Icon QtIcon(Icon icon) {
   switch (icon) {
@@ -40,12 +33,12 @@ QMessageBox::Icon QtIcon(Icon icon) {
 QtDialogs::QtDialogs(std::string programName) : programName_(std::move(programName)) {}
 
 QString QtDialogs::TitleOr(const std::string &title) const {
-  return L1(title.empty() ? programName_ : title);
+  return FromLatin1(title.empty() ? programName_ : title);
 }
 
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
                              Buttons buttons) {
-  QMessageBox box(QtIcon(icon), TitleOr(title), L1(text), QMessageBox::NoButton,
+  QMessageBox box(QtIcon(icon), TitleOr(title), FromLatin1(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   // Closing the box without a button counts as the answer that goes no further.
   switch (buttons) {
@@ -85,16 +78,17 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
 std::optional<std::string> QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                                const std::string &defaultAnswer) {
   bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title),
-                                             L1(prompt), QLineEdit::Normal, L1(defaultAnswer), &ok);
+  const QString text =
+      QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), FromLatin1(prompt),
+                            QLineEdit::Normal, FromLatin1(defaultAnswer), &ok);
   if (!ok) {
     return std::nullopt;
   }
-  return ToL1(text);
+  return ToLatin1(text);
 }
 
 QString QtDialogs::QtNameFilters(const std::string &filter) {
-  QStringList parts = L1(filter).split(QLatin1Char('|'));
+  QStringList parts = FromLatin1(filter).split(QLatin1Char('|'));
   for (QString &p : parts) {
     p = p.trimmed();
   }
@@ -123,9 +117,9 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));
   }
   if (!spec.initialFolder.empty()) {
-    dialog.setDirectory(L1(spec.initialFolder));
+    dialog.setDirectory(FromLatin1(spec.initialFolder));
   }
-  QString suffix = L1(spec.defaultExtension);
+  QString suffix = FromLatin1(spec.defaultExtension);
   if (suffix.startsWith(QLatin1Char('.'))) {
     suffix.remove(0, 1);
   }
@@ -133,12 +127,12 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
     dialog.setDefaultSuffix(suffix);
   }
   if (!spec.fileName.empty()) {
-    dialog.selectFile(L1(spec.fileName));
+    dialog.selectFile(FromLatin1(spec.fileName));
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }
-  return ToL1(dialog.selectedFiles().constFirst());
+  return ToLatin1(dialog.selectedFiles().constFirst());
 }
 
 std::string QtDialogs::OpenFileName(const FileDialogSpec &spec) {

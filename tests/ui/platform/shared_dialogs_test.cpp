@@ -8,15 +8,12 @@
 #include "common/ui/about_dialog.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
+#include "platform/qt/latin1.h"
 #include "platform/scripted_dialogs.h"
 
 using namespace vane;
 
 namespace {
-
-QString L1(const std::string &s) {
-  return QString::fromLatin1(s.c_str());
-}
 
 template <typename T>
 T *Child(QWidget &w, const char *name) {
@@ -58,7 +55,7 @@ class SharedDialogsTest : public QObject {
     QTest::keyClick(text, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.Outcome().cancelled, false);
-    QCOMPARE(L1(dialog.Outcome().text), QStringLiteral("AB{TAB}"));
+    QCOMPARE(FromLatin1(dialog.Outcome().text), QStringLiteral("AB{TAB}"));
   }
 
   void eepvaneScanCodeInputListsTheTwoLinesAndAppendsThemAsListed() {
@@ -74,7 +71,7 @@ class SharedDialogsTest : public QObject {
     DoubleClickEntry(list, QStringLiteral("<62><E2> "));
     DoubleClickEntry(list, QStringLiteral("Example "));
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
-    QCOMPARE(L1(dialog.Outcome().text), QStringLiteral("<62><E2> Example "));
+    QCOMPARE(FromLatin1(dialog.Outcome().text), QStringLiteral("<62><E2> Example "));
   }
 
   void magvaneShowsTheCallersPromptAndTokensAndHasNoHint() {
@@ -95,7 +92,7 @@ class SharedDialogsTest : public QObject {
     const QString typed = QStringLiteral("far more than eight characters {CTRL-A}");
     QTest::keyClicks(text, typed);
     QTest::keyClick(text, Qt::Key_Enter);
-    QCOMPARE(L1(dialog.Outcome().text), typed);
+    QCOMPARE(FromLatin1(dialog.Outcome().text), typed);
   }
 
   void endingWithoutOkCancels_data() {
@@ -188,7 +185,7 @@ class SharedDialogsTest : public QObject {
 
     QTest::mouseClick(Child<QPushButton>(*about, "cmdSysInfo"), Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), size_t{1});
-    QCOMPARE(L1(dialogs.boxes[0].text),
+    QCOMPARE(FromLatin1(dialogs.boxes[0].text),
              QStringLiteral("System Information Is Unavailable At This Time"));
     QVERIFY(dialogs.boxes[0].title.empty());  // the program's name
     QVERIFY(dialogs.boxes[0].buttons == Buttons::Ok);
