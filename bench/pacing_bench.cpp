@@ -12,10 +12,8 @@
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_keyboard_hook.h"
 
-#ifdef VANE_HAVE_MAGVANE_CORE
 #include "magvane/channel/transaction.h"
 #include "magvane/commands/device_commands.h"
-#endif
 
 namespace {
 
@@ -75,17 +73,10 @@ void BM_BlockProgram267At50ms(benchmark::State &state) {
   for (auto _ : state) {
     const double c0 = ProcessCpuSeconds();
     const double w0 = WallSeconds();
-#ifdef VANE_HAVE_MAGVANE_CORE
     vane::magvane::TransactionEngine engine(port, hook, clock);
     engine.WriteDelayMs = kWriteDelayMs;
     std::array<int32_t, 257> table{};
     vane::magvane::WriteConfigBlock(engine, 0, table, vane::magvane::kProgramCount);
-#else
-    for (int i = 0; i < kBlockProgramWrites; ++i) {
-      port.SetPortVal(vane::kKbdDataPort, 0, 1);
-      DelayMs(clock, kWriteDelayMs);
-    }
-#endif
     cpu += ProcessCpuSeconds() - c0;
     wall += WallSeconds() - w0;
   }
