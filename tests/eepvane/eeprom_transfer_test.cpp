@@ -2,6 +2,7 @@
 
 #include "eepvane/channel/eeprom_transfer.h"
 #include "fixture.h"
+#include "support/support.h"
 
 namespace vane::eepvane::test {
 namespace {
@@ -19,16 +20,13 @@ std::vector<uint8_t> SampleEeprom() {
 // A read against a device the test types for. Keys start after the read command's pauses, when
 // the hook is in.
 struct ReadFixture : CoreFixture {
-  std::vector<std::string> events;
-  std::vector<std::pair<int, int>> progress;
+  ::vane::test::RecordingWaiting waiting;
+  std::vector<std::string> &events = waiting.events;
+  std::vector<std::pair<int, int>> &progress = waiting.progress;
 
   ReadFixture() {
-    ReadView view;
-    view.showWaiting = [this] { events.push_back("show"); };
-    view.closeWaiting = [this] { events.push_back("close"); };
-    view.setFirmwareText = [this](const std::string &t) { events.push_back(t); };
-    view.progress = [this](int caught, int total) { progress.emplace_back(caught, total); };
-    transfer.SetReadView(view);
+    transfer.SetWaitingView(&waiting);
+    transfer.SetFirmwareTextSink([this](const std::string &t) { events.push_back(t); });
   }
 };
 
@@ -39,7 +37,7 @@ TEST(ReadEepromImage, CompleteReplyGivesTheImageAndTheFirmwareText) {
 
   ASSERT_TRUE(f.transfer.ReadEepromImage());
   EXPECT_EQ(f.port.data, Frame({0x63, 0x52}));
-  EXPECT_EQ(f.events, (std::vector<std::string>{"show", "close", "Firmware Version 1.7"}));
+  EXPECT_EQ(f.events, (std::vector<std::string>{"Show", "Close", "Firmware Version 1.7"}));
   EXPECT_EQ(f.transfer.FirmwareText(), "Firmware Version 1.7");
   EXPECT_EQ(f.progress.back(), std::make_pair(258, 258));
   EXPECT_FALSE(f.hook.Installed());
@@ -65,7 +63,7 @@ TEST_P(ReadFailureTest, FailsAndKeepsTheFirmwareText) {
   ReadFixture f;
   GetParam().arrange(f);
   EXPECT_FALSE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.events.back(), "close");
+  EXPECT_EQ(f.events.back(), "Close");
   EXPECT_EQ(f.transfer.FirmwareText(), "");
   EXPECT_FALSE(f.hook.Installed());
   EXPECT_FALSE(f.timer1->Enabled());

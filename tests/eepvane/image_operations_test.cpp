@@ -131,9 +131,8 @@ TEST(ImageOperationsTest, AnOperationStartedDuringAReadIsRefused) {
 
 TEST(ImageOperationsTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
   OperationsRig rig;
-  int shown = 0;
-  int closed = 0;
-  rig.ops.SetWaitingView({[&] { ++shown; }, [&] { ++closed; }, {}});
+  ::vane::test::RecordingWaiting waiting;
+  rig.ops.SetWaitingView(&waiting);
   const std::string target = rig.folder.File("no-such-folder/settings.bin");
   rig.dialogs.QueueFileName(target);
 
@@ -143,8 +142,7 @@ TEST(ImageOperationsTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_NE(rig.dialogs.boxes[0].text.find(target), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(target));
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(waiting.events, (std::vector<std::string>{"Show", "Close"}));
 }
 
 TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {

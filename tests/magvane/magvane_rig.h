@@ -84,18 +84,7 @@ class RecordingSteps : public ConnectSteps {
   std::vector<std::string> calls;
 };
 
-class RecordingWaiting : public WaitingView {
- public:
-  void Show() override { events.push_back("Show"); }
-  void Close() override { events.push_back("Close"); }
-  void SetProgress(int done, int total) override {
-    lastDone = done;
-    lastTotal = total;
-  }
-  std::vector<std::string> events;
-  int lastDone = -1;
-  int lastTotal = -1;
-};
+using ::vane::test::RecordingWaiting;
 
 // The whole magvane core against a virtual reader, in virtual time.
 class Rig {

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "common/waiting_view.h"
 
 namespace vane::test {
 
@@ -17,6 +21,22 @@ class TempFolder {
 
  private:
   std::string path_;
+};
+
+// Records what an operation did with its waiting dialog.
+class RecordingWaiting : public WaitingView {
+ public:
+  void Show() override { events.push_back("Show"); }
+  void Close() override { events.push_back("Close"); }
+  void SetProgress(int done, int total) override {
+    progress.emplace_back(done, total);
+    lastDone = done;
+    lastTotal = total;
+  }
+  std::vector<std::string> events;
+  std::vector<std::pair<int, int>> progress;
+  int lastDone = -1;
+  int lastTotal = -1;
 };
 
 std::string ReadWholeFile(const std::string &path);

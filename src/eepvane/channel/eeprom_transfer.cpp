@@ -70,11 +70,11 @@ bool EepromTransfer::ReadEepromImage() {
   channel_.SetWriteTimeouts(0);
   channel_.SetTimerTicks(0);
   channel_.SetCaptureCount(0);
-  Show(view_.showWaiting);
+  ShowWaiting();
 
   const OsVersion os = QueryOsVersion(system_);
   if (os.OsName.empty()) {
-    Show(view_.closeWaiting);
+    CloseWaiting();
     return false;
   }
   const int entries =
@@ -95,9 +95,9 @@ bool EepromTransfer::ReadEepromImage() {
   int reported = -1;
   while (channel_.CaptureCount() < entries && channel_.TimerTicks() < kReadTimeoutTicks) {
     clock_.Turn();
-    if (view_.progress && channel_.CaptureCount() != reported) {
+    if (waiting_ != nullptr && channel_.CaptureCount() != reported) {
       reported = channel_.CaptureCount();
-      view_.progress(reported, entries);
+      waiting_->SetProgress(reported, entries);
     }
   }
   channel_.RemoveCaptureHook();
@@ -105,18 +105,18 @@ bool EepromTransfer::ReadEepromImage() {
 
   // A reply that completes on the tick that reaches the limit is late all the same.
   if (channel_.TimerTicks() >= kReadTimeoutTicks) {
-    Show(view_.closeWaiting);
+    CloseWaiting();
     return false;
   }
   if (!CaptureToReply(channel_.CapturedKeys(), os.family, replyNibbles_) ||
       !KeysToNibbles(replyNibbles_)) {
-    Show(view_.closeWaiting);
+    CloseWaiting();
     return false;
   }
-  Show(view_.closeWaiting);
+  CloseWaiting();
   firmwareText_ = FirmwareVersionText(replyNibbles_);
-  if (view_.setFirmwareText) {
-    view_.setFirmwareText(firmwareText_);
+  if (firmwareTextSink_) {
+    firmwareTextSink_(firmwareText_);
   }
   return true;
 }

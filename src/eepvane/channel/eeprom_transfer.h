@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/waiting_view.h"
 #include "eepvane/channel/controller.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -32,14 +33,6 @@ inline constexpr int kImageEntries = 129;  // the last entry belongs to no byte
 using ReplyNibbles = std::array<uint8_t, kReplyNibbleCount>;
 using Image = std::array<int32_t, kImageEntries>;
 
-// What a read shows while it runs. Every member may be left empty.
-struct ReadView {
-  std::function<void()> showWaiting;  // the waiting dialog, shown without blocking
-  std::function<void()> closeWaiting;
-  std::function<void(const std::string &)> setFirmwareText;  // the About box's Label6
-  std::function<void(int caught, int total)> progress;       // keys caught so far
-};
-
 // Frames and the EEPROM read over the controller channel.
 class EepromTransfer {
  public:
@@ -47,7 +40,12 @@ class EepromTransfer {
 
   ControllerChannel &Channel() { return channel_; }
   Clock &GetClock() { return clock_; }
-  void SetReadView(ReadView view) { view_ = std::move(view); }
+  // The waiting dialog a read shows (keys caught of those awaited); may be null.
+  void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
+  // Where a good read puts its firmware text (the About box's Label6).
+  void SetFirmwareTextSink(std::function<void(const std::string &)> sink) {
+    firmwareTextSink_ = std::move(sink);
+  }
 
   void BeginFrame();
   void SendPrefixedBytes(std::initializer_list<int32_t> values);
@@ -67,16 +65,22 @@ class EepromTransfer {
   void WriteHexText(int32_t settingCode, const std::string &text, int fieldLength);
 
  private:
-  void Show(const std::function<void()> &f) {
-    if (f) {
-      f();
+  void ShowWaiting() {
+    if (waiting_ != nullptr) {
+      waiting_->Show();
+    }
+  }
+  void CloseWaiting() {
+    if (waiting_ != nullptr) {
+      waiting_->Close();
     }
   }
 
   ControllerChannel &channel_;
   Clock &clock_;
   System &system_;
-  ReadView view_;
+  WaitingView *waiting_ = nullptr;
+  std::function<void(const std::string &)> firmwareTextSink_;
   ReplyNibbles replyNibbles_{};
   std::string firmwareText_;
 };

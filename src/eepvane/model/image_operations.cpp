@@ -181,8 +181,8 @@ void ImageOperations::Write(bool fromButton) {
   for (int n = kWriteFirstItem; n <= kScanCodeModeItem; ++n) {
     model_.ImageOnly = false;
     model_.ApplyItem(n);
-    if (waiting_.progress) {
-      waiting_.progress(n - kWriteFirstItem + 1, kWriteItemCount);
+    if (waiting_ != nullptr) {
+      waiting_->SetProgress(n - kWriteFirstItem + 1, kWriteItemCount);
     }
   }
   model_.EncodeScanCodeMode(model_.ScanCodeMode);
@@ -365,14 +365,14 @@ void ImageOperations::Pause(int32_t ms) {
 }
 
 void ImageOperations::ShowWaiting() {
-  if (waiting_.show) {
-    waiting_.show();
+  if (waiting_ != nullptr) {
+    waiting_->Show();
   }
 }
 
 void ImageOperations::CloseWaiting() {
-  if (waiting_.close) {
-    waiting_.close();
+  if (waiting_ != nullptr) {
+    waiting_->Close();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/waiting_view.h"
 #include "eepvane/model/eeprom_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -32,12 +33,6 @@ inline constexpr int kWriteFirstItem = 3;       // items 1 and 2 are never sent
 inline constexpr int kWriteItemCount = kScanCodeModeItem - kWriteFirstItem + 1;  // 77
 
 // The waiting dialog as the whole-image operations use it. Every member may be left empty.
-struct WaitingView {
-  std::function<void()> show;
-  std::function<void()> close;
-  std::function<void(int done, int total)> progress;  // items sent of kWriteItemCount
-};
-
 // The settings file: 128 little-endian 32-bit entries, no header.
 std::string EncodeSettingsFile(const Image &image);
 // Entries 0..127 from the first 512 bytes; false (image untouched) when fewer are given.
@@ -51,7 +46,8 @@ class ImageOperations {
  public:
   ImageOperations(EepromModel &model, PortIo &port, Clock &clock, Dialogs &dialogs, System &system);
 
-  void SetWaitingView(WaitingView view) { waiting_ = std::move(view); }
+  // The waiting dialog; a write reports items sent of kWriteItemCount. May be null.
+  void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
   bool Busy() const { return busy_ > 0; }
   // Says so in a message box and returns true while an operation runs; the window calls it
   // before anything that would touch the image or the device.
@@ -94,7 +90,7 @@ class ImageOperations {
   Clock &clock_;
   Dialogs &dialogs_;
   System &system_;
-  WaitingView waiting_;
+  WaitingView *waiting_ = nullptr;
   int busy_ = 0;
 };
 

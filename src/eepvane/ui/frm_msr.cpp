@@ -75,6 +75,22 @@ class frmMsr::PrePostSeam : public PrePostDialogSeam {
   frmMsr &window_;
 };
 
+// The waiting dialog of reads, writes and file operations.
+class frmMsr::WaitingSeam : public WaitingView {
+ public:
+  explicit WaitingSeam(frmMsr &window) : window_(window) {}
+  void Show() override { window_.ShowWaiting(); }
+  void Close() override { window_.CloseWaiting(); }
+  void SetProgress(int done, int total) override {
+    if (window_.waiting_) {
+      window_.waiting_->SetProgress(done, total);
+    }
+  }
+
+ private:
+  frmMsr &window_;
+};
+
 frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
     : QMainWindow(parent),
       platform_(platform),
@@ -82,7 +98,8 @@ frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
       timer1_(platform.clock.CreateTimer()),
       channel_(platform.port, platform.hook, *timer1_),
       transfer_(channel_, platform.clock, platform.system),
-      prePostSeam_(std::make_unique<PrePostSeam>(*this)) {
+      prePostSeam_(std::make_unique<PrePostSeam>(*this)),
+      waitingSeam_(std::make_unique<WaitingSeam>(*this)) {
   setObjectName("frmMsr");
   model_ = std::make_unique<EepromModel>(transfer_, rows_, platform.dialogs, *prePostSeam_);
   ops_ = std::make_unique<ImageOperations>(*model_, platform.port, platform.clock, platform.dialogs,
@@ -95,25 +112,10 @@ frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
   rows_.onComboChanged = [this](int k) { MirrorCombo(k); };
   rows_.onCaptionsChanged = [this] { MirrorCaptions(); };
   model_->onRefresh = [this] { gorefresh(); };
-  transfer_.SetReadView(ReadView{
-      [this] { ShowWaiting(); },
-      [this] { CloseWaiting(); },
-      [this](const std::string &text) { TouchAbout()->SetFirmwareText(text); },
-      [this](int caught, int total) {
-        if (waiting_) {
-          waiting_->SetProgress(caught, total);
-        }
-      },
-  });
-  ops_->SetWaitingView(WaitingView{
-      [this] { ShowWaiting(); },
-      [this] { CloseWaiting(); },
-      [this](int done, int total) {
-        if (waiting_) {
-          waiting_->SetProgress(done, total);
-        }
-      },
-  });
+  transfer_.SetWaitingView(waitingSeam_.get());
+  transfer_.SetFirmwareTextSink(
+      [this](const std::string &text) { TouchAbout()->SetFirmwareText(text); });
+  ops_->SetWaitingView(waitingSeam_.get());
   MirrorAll();
 }
 

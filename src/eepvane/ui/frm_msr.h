@@ -62,6 +62,7 @@ class frmMsr : public QMainWindow {
 
  private:
   class PrePostSeam;
+  class WaitingSeam;
 
   void BuildWindow();
   void BuildMenus();
@@ -93,6 +94,7 @@ class frmMsr : public QMainWindow {
   EepromTransfer transfer_;
   RowModel rows_;
   std::unique_ptr<PrePostSeam> prePostSeam_;
+  std::unique_ptr<WaitingSeam> waitingSeam_;
   std::unique_ptr<EepromModel> model_;
   std::unique_ptr<ImageOperations> ops_;
 

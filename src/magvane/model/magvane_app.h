@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "common/waiting_view.h"
 #include "magvane/channel/transaction.h"
 #include "magvane/commands/device_commands.h"
 #include "magvane/model/config_tables.h"
@@ -20,16 +21,6 @@ inline constexpr const char *kReadFailed =
     "Can't read the configuration from the device. Nothing was changed.";
 inline constexpr const char *kReadFailedTitle = "Error";
 inline constexpr uint32_t kMainMenuSettleMs = 500;  // last step of the main menu's load
-
-// The waiting dialog as the operations use it.
-class WaitingView {
- public:
-  virtual ~WaitingView() = default;
-  virtual void Show() = 0;
-  virtual void Close() = 0;
-  // Writes sent of those queued, or releases caught of those awaited.
-  virtual void SetProgress(int done, int total) = 0;
-};
 
 enum class DeviceResult {
   Ok,       // the operation ran (for reads: the data arrived)
