@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "magvane/ui/twips.h"
+#include "magvane/ui/window_close.h"
 
 namespace vane::magvane {
 
@@ -55,14 +56,7 @@ PresetChoice DefaultQV310::Choice() const {
 }
 
 void DefaultQV310::closeEvent(QCloseEvent *event) {
-  if (mayClose && !mayClose()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  if (onClosed) {
-    onClosed();
-  }
+  HandleClose(event, mayClose, onClosed);
 }
 
 }  // namespace vane::magvane

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "magvane/ui/twips.h"
+#include "magvane/ui/window_close.h"
 
 namespace vane::magvane {
 
@@ -33,11 +34,7 @@ Form2::Form2(QWidget *parent) : QWidget(parent) {
 }
 
 void Form2::closeEvent(QCloseEvent *event) {
-  if (onClose && !onClose()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
+  HandleClose(event, onClose);
 }
 
 }  // namespace vane::magvane

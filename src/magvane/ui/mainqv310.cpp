@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "magvane/ui/twips.h"
+#include "magvane/ui/window_close.h"
 
 namespace vane::magvane {
 
@@ -53,11 +54,7 @@ mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(cl
 }
 
 void mainqv310::closeEvent(QCloseEvent *event) {
-  if (onClose && !onClose()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
+  HandleClose(event, onClose);
 }
 
 }  // namespace vane::magvane

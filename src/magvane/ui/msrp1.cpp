@@ -5,6 +5,7 @@
 
 #include "common/ui/center_widget.h"
 #include "magvane/ui/twips.h"
+#include "magvane/ui/window_close.h"
 #include "magvane/ui/wrap_button.h"
 
 namespace vane::magvane {
@@ -244,14 +245,7 @@ void MSRP1::Previous() {
 
 void MSRP1::closeEvent(QCloseEvent *event) {
   // The close box skips the closing steps: MsrTable keeps the choices, the image does not.
-  if (mayClose && !mayClose()) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  if (onClosed) {
-    onClosed();
-  }
+  HandleClose(event, mayClose, onClosed);
 }
 
 }  // namespace vane::magvane
