@@ -36,7 +36,7 @@ TEST(ReadEepromImage, CompleteReplyGivesTheImageAndTheFirmwareText) {
   f.TypeLater(ReplyKeys(1, 7, eeprom), 400);
 
   ASSERT_TRUE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.port.data, Frame({0x63, 0x52}));
+  EXPECT_EQ(f.port.data, FrameBytes({0x63, 0x52}));
   EXPECT_EQ(f.events, (std::vector<std::string>{"Show", "Close", "Firmware Version 1.7"}));
   EXPECT_EQ(f.transfer.FirmwareText(), "Firmware Version 1.7");
   EXPECT_EQ(f.progress.back(), std::make_pair(258, 258));
@@ -181,7 +181,7 @@ TEST_P(WriteHexTextTest, SendsTheGroupsThenZerosUpToTheLength) {
   f.transfer.WriteHexText(72, c.text, c.length);
   std::vector<uint8_t> data = {72};
   data.insert(data.end(), c.values.begin(), c.values.end());
-  EXPECT_EQ(f.port.data, Frame(data));
+  EXPECT_EQ(f.port.data, FrameBytes(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -85,7 +85,7 @@ TEST(Encode, ReaderTypeIsSentFromOne) {
   f.model.ImageOnly = false;
   f.rows.SelectCombo(2, 3);  // "TK12"
   f.model.ApplyItem(6);
-  EXPECT_EQ(f.port.data, Frame({44, 0x34}));
+  EXPECT_EQ(f.port.data, FrameBytes({44, 0x34}));
   EXPECT_EQ(f.rows.SelectedText(6), "TK12");
 
   f.model.ChooseInCombo(2, 3);
@@ -112,7 +112,7 @@ TEST(Encode, ListItemsStoreTheirCharacterOrNumber) {
 
   f.model.ImageOnly = false;
   f.model.ApplyItem(47);
-  EXPECT_EQ(f.port.data, Frame({34, '2'}));
+  EXPECT_EQ(f.port.data, FrameBytes({34, '2'}));
 }
 
 TEST(Encode, ScannerTypeStoresItsPositionAsACharacter) {
@@ -250,7 +250,7 @@ TEST(Encode, TextSentToTheDeviceIsPaddedToTheField) {
   f.model.BatchMode = true;
   f.rows.SetSingleEntry(9, "{TAB}A");
   f.model.ApplyItem(9);
-  EXPECT_EQ(f.port.data, Frame({2, 9, 'A', 0}));
+  EXPECT_EQ(f.port.data, FrameBytes({2, 9, 'A', 0}));
   EXPECT_TRUE(f.prePost.shownTexts.empty()) << "a batch asks nothing";
 }
 
@@ -268,8 +268,8 @@ TEST(Encode, ScanCodeModeFramesAndImageBit) {
   f.model.ImageOnly = false;
   f.model.ScanCodeMode = 1;
   f.model.ApplyItem(79);
-  std::vector<uint8_t> expected = Frame({0x5D, '1'});
-  const auto second = Frame({0x72, '1'});
+  std::vector<uint8_t> expected = FrameBytes({0x5D, '1'});
+  const auto second = FrameBytes({0x72, '1'});
   expected.insert(expected.end(), second.begin(), second.end());
   for (uint8_t b : {kDataPrefix, uint8_t{0x60}, kDataPrefix, uint8_t{'P'}, kFrameEnd}) {
     expected.push_back(b);

@@ -80,16 +80,7 @@ class ScriptedPrePost : public PrePostDialogSeam {
   }
 };
 
-// The bytes of one frame: introducer, guard pair, each data byte after its prefix, frame end.
-inline std::vector<uint8_t> Frame(const std::vector<uint8_t> &dataBytes) {
-  std::vector<uint8_t> out = {kFrameIntroducer, kGuardPair[0], kGuardPair[1]};
-  for (uint8_t b : dataBytes) {
-    out.push_back(kDataPrefix);
-    out.push_back(b);
-  }
-  out.push_back(kFrameEnd);
-  return out;
-}
+using ::vane::test::FrameBytes;
 
 // Virtual-key code of the reply key of nibble n (Num Lock on).
 inline uint8_t ReplyKey(int n) {

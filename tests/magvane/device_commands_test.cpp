@@ -14,15 +14,9 @@ using test::PatternImage;
 using test::RecordingSteps;
 using test::Rig;
 
-template <typename T = uint32_t>
-std::vector<T> Frame(std::vector<T> data) {
-  std::vector<T> f = {kFrameIntroducer, kGuardPair[0], kGuardPair[1]};
-  for (uint32_t d : data) {
-    f.push_back(kDataPrefix);
-    f.push_back(d);
-  }
-  f.push_back(kFrameEnd);
-  return f;
+// Port writes are 32-bit values; the frames compared with them are too.
+std::vector<uint32_t> Frame(const std::vector<uint8_t> &data) {
+  return ::vane::test::FrameBytes<uint32_t>(data);
 }
 
 ReaderState ReaderWithMemory() {
@@ -79,7 +73,7 @@ TEST(BlockProgramTest, Sends267WritesAndTheReaderKeepsTheLowBytes) {
   // What reached port 0x60: only low bytes.
   const auto values = rig.reader.DataWrites();
   ASSERT_EQ(values.size(), 267u);
-  const auto frame = Frame<uint8_t>({0x75, 0x00, 0x00});
+  const auto frame = ::vane::test::FrameBytes({0x75, 0x00, 0x00});
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), values.begin()));
   EXPECT_EQ(values.back(), 0x77);  // cell 256 goes last
   rig.clock.RunUntil([&] { return !rig.reader.Replying(); }, 100);

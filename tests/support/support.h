@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/protocol.h"
 #include "common/waiting_view.h"
 
 namespace vane::test {
@@ -38,6 +40,19 @@ class RecordingWaiting : public WaitingView {
   int lastDone = -1;
   int lastTotal = -1;
 };
+
+// The bytes of one command frame as a program writes them to the data port: introducer, guard
+// pair, each data byte after its prefix, frame end.
+template <typename T = uint8_t>
+std::vector<T> FrameBytes(const std::vector<uint8_t> &data) {
+  std::vector<T> f = {kFrameIntroducer, kGuardPair[0], kGuardPair[1]};
+  for (uint8_t d : data) {
+    f.push_back(kDataPrefix);
+    f.push_back(d);
+  }
+  f.push_back(kFrameEnd);
+  return f;
+}
 
 std::string ReadWholeFile(const std::string &path);
 void WriteWholeFile(const std::string &path, const std::string &content);

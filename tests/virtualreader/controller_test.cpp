@@ -25,7 +25,7 @@ TEST_F(Controller, PortsReachTheControllerOnlyWhileTheLibraryIsOpen) {
 
   // Half a frame before the close and the rest after it is not a frame either.
   ASSERT_TRUE(reader_->InitializeWinIo());
-  const std::vector<uint8_t> frame = FrameOf(kDetect);
+  const std::vector<uint8_t> frame = FrameBytes(kDetect);
   Send({frame.begin(), frame.begin() + 5});
   reader_->ShutdownWinIo();
   Send({frame.begin() + 5, frame.end()});

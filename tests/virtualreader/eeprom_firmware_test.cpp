@@ -118,14 +118,14 @@ TEST_P(EepromIgnores, MalformedSettingChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, EepromIgnores,
-    ::testing::Values(IgnoredCase{"BitValueNotZeroOrOne", FrameOf({0, '2'})},
-                      IgnoredCase{"BitWithoutValue", FrameOf({0})},
-                      IgnoredCase{"NumberNotDecimal", FrameOf({8, '1', 'a'})},
-                      IgnoredCase{"NumberOfThreeDigits", FrameOf({8, '1', '2', '3'})},
-                      IgnoredCase{"UnknownSettingCode", FrameOf({120, '1'})},
+    ::testing::Values(IgnoredCase{"BitValueNotZeroOrOne", FrameBytes({0, '2'})},
+                      IgnoredCase{"BitWithoutValue", FrameBytes({0})},
+                      IgnoredCase{"NumberNotDecimal", FrameBytes({8, '1', 'a'})},
+                      IgnoredCase{"NumberOfThreeDigits", FrameBytes({8, '1', '2', '3'})},
+                      IgnoredCase{"UnknownSettingCode", FrameBytes({120, '1'})},
                       IgnoredCase{"WrongGuardPair",
                                   {0xE7, 0x00, 0x00, 0xE3, 0x00, 0xE3, '1', 0xE6}},
-                      IgnoredCase{"SupplementalDigitsNotANumber", FrameOf({34, 'x'})},
+                      IgnoredCase{"SupplementalDigitsNotANumber", FrameBytes({34, 'x'})},
                       IgnoredCase{"SettingWithoutFrameStart", {0xE3, 10, 0xE3, 'P', 0xE6}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -154,20 +154,20 @@ const std::vector<uint8_t> kHeadlessD = {0xE3, 0x60, 0xE3, 'D', 0xE6};
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, ScanCodeMode,
-    ::testing::Values(ModeCase{"Frame1On", 0x0F, FrameOf({0x5D, '1'}), 0x1F},
-                      ModeCase{"Frame1Off", 0x1F, FrameOf({0x5D, '0'}), 0x0F},
-                      ModeCase{"Frame2On", 0x0F, FrameOf({0x72, '1'}), 0x1F},
-                      ModeCase{"Frame2Off", 0xFF, FrameOf({0x72, '0'}), 0xEF},
+    ::testing::Values(ModeCase{"Frame1On", 0x0F, FrameBytes({0x5D, '1'}), 0x1F},
+                      ModeCase{"Frame1Off", 0x1F, FrameBytes({0x5D, '0'}), 0x0F},
+                      ModeCase{"Frame2On", 0x0F, FrameBytes({0x72, '1'}), 0x1F},
+                      ModeCase{"Frame2Off", 0xFF, FrameBytes({0x72, '0'}), 0xEF},
                       ModeCase{"Frame3WithoutFrameStartOn", 0x0F, kHeadlessP, 0x1F},
                       ModeCase{"Frame3WithoutFrameStartOff", 0x1F, kHeadlessD, 0x0F},
                       ModeCase{"Frame3AfterFrame2", 0x0F,
                                [] {
-                                 std::vector<uint8_t> b = FrameOf({0x72, '0'});
+                                 std::vector<uint8_t> b = FrameBytes({0x72, '0'});
                                  b.insert(b.end(), kHeadlessP.begin(), kHeadlessP.end());
                                  return b;
                                }(),
                                0x1F},
-                      ModeCase{"FramedLetterDWithoutResetClears", 0x1F, FrameOf({0x60, 'D'}),
+                      ModeCase{"FramedLetterDWithoutResetClears", 0x1F, FrameBytes({0x60, 'D'}),
                                0x0F}),
     [](const auto &info) { return std::string(info.param.name); });
 

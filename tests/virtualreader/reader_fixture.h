@@ -9,20 +9,10 @@
 #include "common/protocol.h"
 #include "platform/direct_hook.h"
 #include "platform/virtual_clock.h"
+#include "support/support.h"
 #include "virtualreader/virtual_reader.h"
 
 namespace vane::test {
-
-// The bytes of one framed command as a program writes them to the data port.
-inline std::vector<uint8_t> FrameOf(const std::vector<uint8_t> &data) {
-  std::vector<uint8_t> f = {kFrameIntroducer, kGuardPair[0], kGuardPair[1]};
-  for (uint8_t d : data) {
-    f.push_back(kDataPrefix);
-    f.push_back(d);
-  }
-  f.push_back(kFrameEnd);
-  return f;
-}
 
 // A reader on a virtual clock whose keys land in a DirectHook without a hook, so every typed
 // key is recorded as having reached the windows.
@@ -39,7 +29,7 @@ class ReaderFixture : public ::testing::Test {
       reader_->SetPortVal(kKbdDataPort, b, 1);
     }
   }
-  void SendFrame(const std::vector<uint8_t> &data) { Send(FrameOf(data)); }
+  void SendFrame(const std::vector<uint8_t> &data) { Send(FrameBytes(data)); }
 
   // Lets virtual time pass; returns every key typed so far.
   const std::vector<KeyStroke> &RunMs(int ms) {

@@ -130,13 +130,13 @@ TEST(ReaderStateFile, ReaderRewritesTheFileOnlyWhenItsMemoryChanges) {
   VirtualReader reader(clock, keys, FactoryReaderState("2.00"));
   reader.AttachStateFile(file);
   reader.InitializeWinIo();
-  std::vector<uint8_t> f = FrameOf({0x78, 0x04, 0x00, 0x01});
+  std::vector<uint8_t> f = FrameBytes({0x78, 0x04, 0x00, 0x01});
   for (uint8_t b : f) {
     reader.SetPortVal(kKbdDataPort, b, 1);
   }
   EXPECT_FALSE(std::filesystem::exists(file));
 
-  f = FrameOf({0x60, 'D'});
+  f = FrameBytes({0x60, 'D'});
   for (uint8_t b : f) {
     reader.SetPortVal(kKbdDataPort, b, 1);
   }
