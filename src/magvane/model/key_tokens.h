@@ -10,6 +10,8 @@
 namespace vane::magvane {
 
 inline constexpr int kTokenCount = 74;
+// Entries the 1.90 layout fills (control characters only); the rest stay empty.
+inline constexpr int kTokenCount190 = 29;
 
 // One named key: its text in braces and the key code stored for it. Empty text: no entry.
 struct TokenEntry {

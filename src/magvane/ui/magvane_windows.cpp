@@ -39,7 +39,7 @@ class MagvaneWindows::AdvanceEditor : public PrePostEditor {
 
   std::optional<std::string> Edit(const std::string &initialText,
                                   const std::string &prompt) override {
-    const int listed = windows_.app_.Tables.Fw200Mode ? kTokenCount : 29;
+    const int listed = windows_.app_.Tables.Fw200Mode ? kTokenCount : kTokenCount190;
     std::vector<std::string> tokens;
     for (int i = 0; i < listed; ++i) {
       tokens.push_back(windows_.tokens_[i].text);
