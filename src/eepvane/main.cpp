@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "eepvane/ui/frm_msr.h"
-#include "platform/qt/runtime.h"
+#include "runtime/qt_runtime.h"
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);

@@ -2,7 +2,7 @@
 
 #include "magvane/model/magvane_app.h"
 #include "magvane/ui/magvane_windows.h"
-#include "platform/qt/runtime.h"
+#include "runtime/qt_runtime.h"
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);

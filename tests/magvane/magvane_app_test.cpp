@@ -13,7 +13,7 @@ using test::PatternImage;
 using test::Rig;
 
 std::string ShippedFile(const std::string &name) {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / name).string();
+  return (std::filesystem::path(VANE_DATA_DIR) / name).string();
 }
 
 // Defaults whose side cells and flags are all nonzero.

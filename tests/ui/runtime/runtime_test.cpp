@@ -5,7 +5,7 @@
 
 #include "common/protocol.h"
 #include "platform/linux/hardware_port.h"
-#include "platform/qt/runtime.h"
+#include "runtime/qt_runtime.h"
 #include "support/support.h"
 #include "virtualreader/virtual_reader.h"
 

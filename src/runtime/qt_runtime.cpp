@@ -1,4 +1,4 @@
-#include "platform/qt/runtime.h"
+#include "runtime/qt_runtime.h"
 
 #include <cstdlib>
 
