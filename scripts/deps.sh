@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the start command need (Debian 12, as root).
+# Installs what the build, the tests and the start command need (Debian 12, as root). Packages
+# already installed are not asked for, so a ready machine never reaches apt-get.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-utils)
