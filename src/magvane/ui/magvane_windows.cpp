@@ -335,7 +335,8 @@ void MagvaneWindows::OpenAdvance() {
 
 void MagvaneWindows::OpenPresets() {
   if (!presets_) {
-    presets_ = new DefaultQV310;
+    // Owned by the main menu, so the window system keeps it out of the task bar.
+    presets_ = new DefaultQV310(main_);
     presets_->setAttribute(Qt::WA_DeleteOnClose);
     presets_->onOk = [this](PresetChoice choice) {
       if (OperationRunning() || quitting_) {

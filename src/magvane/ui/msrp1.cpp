@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QSignalBlocker>
 
 #include "common/ui/center_widget.h"
 #include "magvane/ui/twips.h"
@@ -171,6 +172,10 @@ MSRP1::MSRP1(ConfigTables &tables, Dialogs &dialogs, QWidget *parent)
 
   connect(txtDelay, &QLineEdit::textEdited, this,
           [this](const QString &text) { form_.ChangeDelayText(text.toLatin1().toStdString()); });
+  // A new selection by any means (list, arrow keys, wheel, accessibility); activated also
+  // covers picking the item already shown after the text was typed over.
+  connect(cboLanguage, &QComboBox::currentIndexChanged, this,
+          [this](int index) { form_.ChooseLanguage(index); });
   connect(cboLanguage, &QComboBox::activated, this,
           [this](int index) { form_.ChooseLanguage(index); });
   connect(cboLanguage->lineEdit(), &QLineEdit::textEdited, this,
@@ -228,6 +233,8 @@ void MSRP1::ShowForm() {
   if (txtDelay->text() != delay) {
     txtDelay->setText(delay);
   }
+  // Showing the form's language is no choice of the person's.
+  const QSignalBlocker quiet(cboLanguage);
   if (form_.LanguagePosition() >= 0) {
     cboLanguage->setCurrentIndex(form_.LanguagePosition());
   } else {

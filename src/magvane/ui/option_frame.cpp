@@ -19,10 +19,20 @@ OptionFrame::OptionFrame(const char *caption, const char *name, const char *butt
   for (const char *choice : choices) {
     auto *b = new QRadioButton(QString::fromLatin1(choice), this);
     b->setObjectName(IndexedName(buttonBase, index));
-    connect(b, &QRadioButton::clicked, this, [this, index] {
-      if (onClick) {
-        onClick(index);
+    // Every click starts with a press; a selection made without one (an accessibility
+    // toggle) is reported by toggled alone.
+    connect(b, &QRadioButton::pressed, this, [this] { toggledSincePress_ = false; });
+    connect(b, &QRadioButton::toggled, this, [this, index](bool checked) {
+      if (checked && !selecting_) {
+        toggledSincePress_ = true;
+        Report(index);
       }
+    });
+    connect(b, &QRadioButton::clicked, this, [this, index] {
+      if (!toggledSincePress_) {
+        Report(index);
+      }
+      toggledSincePress_ = false;
     });
     buttons_.push_back(b);
     ++index;
@@ -49,21 +59,23 @@ void OptionFrame::Place(int left, int top, int width, int height) {
 }
 
 void OptionFrame::Select(int choice) {
+  const bool outer = !selecting_;
+  selecting_ = true;
   // Exclusive buttons cannot all be cleared; lift the exclusivity while setting them.
   for (int i = 0; i < Count(); ++i) {
     buttons_[i]->setAutoExclusive(false);
     buttons_[i]->setChecked(i == choice);
     buttons_[i]->setAutoExclusive(true);
   }
+  if (outer) {
+    selecting_ = false;
+  }
 }
 
-int OptionFrame::Selected() const {
-  for (int i = 0; i < Count(); ++i) {
-    if (buttons_[i]->isChecked()) {
-      return i;
-    }
+void OptionFrame::Report(int choice) {
+  if (onClick) {
+    onClick(choice);
   }
-  return -1;
 }
 
 }  // namespace vane::magvane

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <deque>
 #include <memory>
@@ -100,6 +103,54 @@ T *Find(QWidget *window, const QString &name) {
     qWarning("no control %s", qPrintable(name));
   }
   return child;
+}
+
+// What a screen reader does to choose an option button: its "Toggle" action, which selects
+// the button without clicking it.
+inline void ToggleByAccessibility(QAbstractButton *button) {
+  QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+  QVERIFY(face != nullptr && face->actionInterface() != nullptr);
+  QVERIFY(
+      face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+  face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+// Gives the keyboard focus to widget, as a person tabbing to it would.
+inline void FocusByKeyboard(QWidget *widget) {
+  widget->window()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+  widget->setFocus(Qt::TabFocusReason);
+  QVERIFY(widget->hasFocus());
+}
+
+// Chooses target with the arrow keys from the selected button of its frame.
+inline void ChooseByArrowKey(QRadioButton *target) {
+  QRadioButton *from = nullptr;
+  for (QRadioButton *b : target->parentWidget()->findChildren<QRadioButton *>()) {
+    if (b->isChecked()) {
+      from = b;
+    }
+  }
+  QVERIFY2(from != nullptr && from != target, "the frame needs another button selected");
+  FocusByKeyboard(from);
+  const QPoint a = from->geometry().center();
+  const QPoint b = target->geometry().center();
+  Qt::Key key = b.y() < a.y() ? Qt::Key_Up : Qt::Key_Down;
+  if (std::abs(b.x() - a.x()) > std::abs(b.y() - a.y())) {
+    key = b.x() < a.x() ? Qt::Key_Left : Qt::Key_Right;
+  }
+  // Buttons between the two are passed over, one key each.
+  for (int i = 0; i < 4 && !target->isChecked(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+  }
+  QVERIFY(target->isChecked());
+}
+
+// Chooses button with Space, after tabbing to it.
+inline void ChooseBySpace(QRadioButton *button) {
+  FocusByKeyboard(button);
+  QTest::keyClick(button, Qt::Key_Space);
+  QVERIFY(button->isChecked());
 }
 
 }  // namespace vane::magvane::test

@@ -119,16 +119,20 @@ class MainMenuTest : public QObject {
 
   void presets_data() {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<int>("answer");  // to "Read back all Setting!"; -1: not asked
-    QTest::newRow("character mode") << "optCharMode" << -1;
-    QTest::newRow("reader default, read back") << "optReaderDefault" << int(Answer::Yes);
-    QTest::newRow("reader default, no read back") << "optReaderDefault" << int(Answer::No);
-    QTest::newRow("nothing chosen") << "" << -1;
+    QTest::addColumn<int>("answer");   // to "Read back all Setting!"; -1: not asked
+    QTest::addColumn<QString>("way");  // how the option is chosen
+    QTest::newRow("character mode") << "optCharMode" << -1 << "click";
+    QTest::newRow("character mode by accessibility toggle") << "optCharMode" << -1 << "toggle";
+    QTest::newRow("reader default, read back") << "optReaderDefault" << int(Answer::Yes) << "click";
+    QTest::newRow("reader default by space, no read back")
+        << "optReaderDefault" << int(Answer::No) << "space";
+    QTest::newRow("nothing chosen") << "" << -1 << "";
   }
 
   void presets() {
     QFETCH(QString, option);
     QFETCH(int, answer);
+    QFETCH(QString, way);
     ReaderState changed = MagvaneRig::Reader("2.00");
     const std::vector<uint8_t> factory = changed.memory;
     changed.memory[49] = 0x01;
@@ -145,13 +149,23 @@ class MainMenuTest : public QObject {
     DefaultQV310 *presets = rig.windows.Presets();
     QVERIFY(presets != nullptr && presets->isVisible());
     QCOMPARE(presets->windowTitle(), QStringLiteral("Preconfigured MSR Settings"));
+    // Out of the task bar: a dialog window owned by the main menu, which stays usable.
+    QCOMPARE(presets->parentWidget(), static_cast<QWidget *>(&rig.Main()));
+    QCOMPARE(presets->windowType(), Qt::Dialog);
+    QVERIFY(presets->isWindow() && !presets->isModal());
+    QVERIFY(rig.Main().isEnabled() && QApplication::activeModalWidget() == nullptr);
     QCOMPARE(presets->Choice(), PresetChoice::None);
     const auto tablesBefore = rig.app.Tables.MsrTable;
     const auto imageBefore = rig.app.Tables.ConfigImage;
     const std::vector<uint8_t> readerBefore = rig.ReaderMemory();
-    if (!option.isEmpty()) {
+    if (way == "click") {
       Find<QRadioButton>(presets, option)->click();
+    } else if (way == "toggle") {
+      vane::magvane::test::ToggleByAccessibility(Find<QRadioButton>(presets, option));
+    } else if (way == "space") {
+      vane::magvane::test::ChooseBySpace(Find<QRadioButton>(presets, option));
     }
+    QVERIFY(!QTest::currentTestFailed());
     if (answer >= 0) {
       rig.dialogs.QueueAnswer(Answer(answer));
     }

@@ -63,16 +63,21 @@ class SettingsJourneyTest : public QObject {
     QCOMPARE(Find<QWidget>(settings, "fraLrc")->isVisibleTo(settings), lrcShown);
     QVERIFY(!Find<QWidget>(settings, "fraFunction")->isVisibleTo(settings));
 
-    Find<QRadioButton>(settings, "optTrack2(1)")->click();
-    Find<QRadioButton>(settings, "optSentinels(1)")->click();
-    Find<QRadioButton>(settings, "optGoodBeep(1)")->click();
-    Find<QRadioButton>(settings, "optErrorBeep(1)")->click();
-    Find<QRadioButton>(settings, "optOutputWay(2)")->click();
+    // Choices as a screen reader and the keyboard make them, not only the mouse.
+    vane::magvane::test::ToggleByAccessibility(Find<QRadioButton>(settings, "optTrack2(1)"));
+    vane::magvane::test::ChooseByArrowKey(Find<QRadioButton>(settings, "optSentinels(1)"));
+    vane::magvane::test::ChooseBySpace(Find<QRadioButton>(settings, "optGoodBeep(1)"));
+    vane::magvane::test::ToggleByAccessibility(Find<QRadioButton>(settings, "optErrorBeep(1)"));
+    vane::magvane::test::ChooseByArrowKey(Find<QRadioButton>(settings, "optOutputWay(2)"));
+    QVERIFY(!QTest::currentTestFailed());
     QLineEdit *delay = settings->txtDelay;
     delay->selectAll();
     QTest::keyClicks(delay, "25");
-    settings->cboLanguage->setCurrentIndex(3);
-    emit settings->cboLanguage->activated(3);
+    vane::magvane::test::FocusByKeyboard(settings->cboLanguage);
+    while (settings->cboLanguage->currentIndex() != 3) {
+      QTest::keyClick(settings->cboLanguage,
+                      settings->cboLanguage->currentIndex() < 3 ? Qt::Key_Down : Qt::Key_Up);
+    }
     expected[49] = (expected[49] & ~0x0A) & 0x07;
     expected[2] &= 0x7F;
     expected[70] = 0;
@@ -101,7 +106,7 @@ class SettingsJourneyTest : public QObject {
     QVERIFY(rig.windows.Advance() == nullptr || !rig.windows.Advance()->isVisible());
 
     // Scan codes, after switching the output format; the focus moves on by itself.
-    Find<QRadioButton>(settings, "optFormat(1)")->click();
+    vane::magvane::test::ToggleByAccessibility(Find<QRadioButton>(settings, "optFormat(1)"));
     expected[128] |= 0x01;
     settings->cmdAdvanced->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,9 +115,9 @@ class SettingsJourneyTest : public QObject {
     QVERIFY(advance->fraScanCodes->isEnabled());
     QVERIFY(!advance->fraCharacters->isEnabled());
     QCOMPARE(advance->Field(field)->text(), text);
-    advance->Box(20)->setFocus();
+    vane::magvane::test::FocusByKeyboard(advance->Box(20));
     QTest::keyClicks(advance->Box(20), "e0");
-    QVERIFY(advance->Box(21)->hasFocus() || QApplication::focusWidget() == nullptr);
+    QVERIFY(advance->Box(21)->hasFocus());
     QTest::keyClicks(advance->Box(21), "7");
     QTest::keyClicks(advance->Box(23), "f0");
     advance->cmdPrevious->click();
