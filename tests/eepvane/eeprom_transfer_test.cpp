@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eepvane/channel/eeprom_transfer.h"
+#include "eepvane/commands/setting_commands.h"
 #include "fixture.h"
 #include "support/support.h"
 
@@ -178,7 +179,7 @@ class WriteHexTextTest : public ::testing::TestWithParam<HexWriteCase> {};
 TEST_P(WriteHexTextTest, SendsTheGroupsThenZerosUpToTheLength) {
   CoreFixture f;
   const HexWriteCase c = GetParam();
-  f.transfer.WriteHexText(72, c.text, c.length);
+  WriteHexText(f.transfer, 72, c.text, c.length);
   std::vector<uint8_t> data = {72};
   data.insert(data.end(), c.values.begin(), c.values.end());
   EXPECT_EQ(f.port.data, FrameBytes(data));

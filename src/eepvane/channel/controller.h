@@ -58,8 +58,6 @@ class ControllerChannel {
   uint32_t DroppedBytes() const { return droppedBytes_; }
   void ResetDroppedBytes() { droppedBytes_ = 0; }
 
-  PortIo &Port() { return port_; }
-
  private:
   PortIo &port_;
   KeyboardHook &hook_;

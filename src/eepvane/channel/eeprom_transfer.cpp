@@ -121,19 +121,6 @@ bool EepromTransfer::ReadEepromImage() {
   return true;
 }
 
-void EepromTransfer::WriteHexText(int32_t settingCode, const std::string &text, int fieldLength) {
-  const size_t groups = text.size() / 4;
-  BeginFrame();
-  SendPrefixedBytes({settingCode});
-  for (size_t j = 0; j < groups; ++j) {
-    SendPrefixedBytes({HexTextToByte(text.substr(4 * j + 1, 2))});
-  }
-  for (int k = static_cast<int>(groups); k < fieldLength; ++k) {
-    SendPrefixedBytes({0});
-  }
-  EndFrame();
-}
-
 bool CaptureToReply(const std::vector<uint8_t> &captured, KeyStackFamily family,
                     ReplyNibbles &reply) {
   if (family == KeyStackFamily::Direct) {

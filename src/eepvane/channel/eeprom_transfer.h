@@ -14,14 +14,9 @@
 
 namespace vane::eepvane {
 
-// Device commands of the 1.7 firmware (data bytes, each sent after the data prefix).
-inline constexpr uint8_t kCmdReadImage[2] = {0x63, 0x52};    // read the whole EEPROM
-inline constexpr uint8_t kCmdEndOfWrite[2] = {0x62, 0x45};   // closes a whole-image write
-inline constexpr uint8_t kCmdReset[2] = {0x5D, 0x1E};        // first frame of the reset
-inline constexpr uint8_t kCmdResetSecond[2] = {0x60, 0x44};  // second frame of the reset
-inline constexpr uint8_t kCmdScanModeFirst = 0x5D;   // scan-code mode frame 1, then '1' or '0'
-inline constexpr uint8_t kCmdScanModeSecond = 0x72;  // scan-code mode frame 2, then '1' or '0'
-inline constexpr uint8_t kCmdScanModeThird = 0x60;   // frame 3 (no frame start), then 'P' or 'D'
+// The read command of the 1.7 firmware (data bytes, each sent after the data prefix); the
+// write commands are in eepvane/commands.
+inline constexpr uint8_t kCmdReadImage[2] = {0x63, 0x52};  // read the whole EEPROM
 
 inline constexpr int kReplyNibbleCount = 258;       // two version nibbles, then two per byte
 inline constexpr int kDirectCaptureEntries = 258;   // the device's keys exactly
@@ -39,7 +34,6 @@ class EepromTransfer {
   EepromTransfer(ControllerChannel &channel, Clock &clock, System &system);
 
   ControllerChannel &Channel() { return channel_; }
-  Clock &GetClock() { return clock_; }
   // The waiting dialog a read shows (keys caught of those awaited); may be null.
   void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
   // Where a good read puts its firmware text (the About box's Label6).
@@ -59,10 +53,6 @@ class EepromTransfer {
   const ReplyNibbles &Reply() const { return replyNibbles_; }
   // "Firmware Version 1.7" after the last good read; empty before.
   const std::string &FirmwareText() const { return firmwareText_; }
-
-  // A write-setting frame whose value bytes come from "<hh>" groups, zero-padded to
-  // fieldLength. The text is not checked.
-  void WriteHexText(int32_t settingCode, const std::string &text, int fieldLength);
 
  private:
   void ShowWaiting() {

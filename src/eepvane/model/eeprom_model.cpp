@@ -7,25 +7,16 @@
 
 #include "common/protocol.h"
 #include "common/text.h"
+#include "eepvane/commands/setting_commands.h"
 #include "eepvane/model/tokens.h"
 
 namespace vane::eepvane {
 
 namespace {
 
-constexpr int kCountryItem = 5;
-constexpr int kReaderTypeItem = 6;
-constexpr int kScannerItem = 8;
-constexpr int kStartCodeItem = 19;
-constexpr int kStopCodeItem = 20;
-constexpr int kComboItems[] = {kCountryItem, kReaderTypeItem, kStartCodeItem, kStopCodeItem};
-
-constexpr uint8_t kChoiceBase = 0x30;      // '0' + position
-constexpr uint8_t kReaderTypeBase = 0x31;  // the reader types count from '1'
-constexpr uint8_t kScanModeOn = 0x31;      // '1'
-constexpr uint8_t kScanModeOff = 0x30;     // '0'
-constexpr uint8_t kScanThirdOn = 0x50;     // 'P'
-constexpr uint8_t kScanThirdOff = 0x44;    // 'D'
+constexpr uint8_t kChoiceBase = 0x30;       // '0' + position
+constexpr uint8_t kReaderTypeBase = 0x31;   // the reader types count from '1'
+constexpr int32_t kScannerTypeMask = 0x0F;  // any bit of the low nibble: "Auto Detect"
 
 int DigitValue(char c) {
   const int value = HexDigit(c);
@@ -36,30 +27,6 @@ std::string UpperHex(int32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
   return buf;
-}
-
-bool IsMsrTextByte(int b) {
-  return (b >= 50 && b <= 55) || (b >= 71 && b <= 118);
-}
-bool IsBarcodeTextByte(int b) {
-  return b >= 32 && b <= 37;
-}
-
-bool IsBitByte(int b) {
-  return (b >= 2 && b <= 8) || b == 11 || b == kScanCodeModeByte || b == 70;
-}
-
-bool IsNumberByte(int b) {
-  return (b >= 12 && b <= 15) || (b >= 20 && b <= 31) || b == 40 || (b >= 122 && b <= 125);
-}
-
-int ItemAtByte(int b, ItemKind kind) {
-  for (const ItemInfo &info : ItemTable()) {
-    if (info.kind == kind && info.byte == b) {
-      return info.item;
-    }
-  }
-  return 0;
 }
 
 }  // namespace
@@ -90,27 +57,17 @@ void EepromModel::ShowImage() {
   bool ended = false;  // a zero byte ends a character text
   for (int b = 0; b < kImageBytes; ++b) {
     const int32_t v = EepromImage[static_cast<size_t>(b)];
-    const bool barcodeText = IsBarcodeTextByte(b);
-    const bool msrText = IsMsrTextByte(b);
-    if (!barcodeText && !msrText) {
-      DecodeSettingByte(static_cast<int16_t>(v), static_cast<int16_t>(b));
-      continue;
-    }
-    const ItemInfo *field = nullptr;
-    for (const ItemInfo &info : ItemTable()) {
-      if (info.kind == ItemKind::Text && b >= info.byte && b < info.byte + info.fieldLength) {
-        field = &info;
-        break;
-      }
-    }
+    const ItemInfo *field = TextItemAt(b);
     if (field == nullptr) {
+      DecodeSettingByte(static_cast<int16_t>(v), static_cast<int16_t>(b));
       continue;
     }
     if (b == field->byte) {
       text.clear();
       ended = false;
     }
-    if (msrText && ScanCodeMode == 1) {
+    // Byte 49 comes first, so the mode of the MSR texts is already known here.
+    if (field->AllowsScanCodes() && ScanCodeMode == 1) {
       if ((v & 0xFF) != 0) {
         char group[8];
         std::snprintf(group, sizeof group, "<%02X>", static_cast<unsigned>(v & 0xFF));
@@ -128,17 +85,16 @@ void EepromModel::ShowImage() {
     }
   }
 
-  for (int k = 1; k <= 4; ++k) {
-    rows_.SetComboText(k, rows_.SelectedText(kComboItems[k - 1]));
+  for (int k = 1; k <= kItemCombos; ++k) {
+    rows_.SetComboText(k, rows_.SelectedText(ComboItem(k)));
   }
   BatchMode = false;
   Channel().SetWriteTimeouts(0);
-  rows_.Select(kCountryItem, country_);
-  rows_.Select(kReaderTypeItem, readerType_);
-  rows_.Select(kStartCodeItem, startCode_);
-  rows_.Select(kStopCodeItem, stopCode_);
-  for (int k = 1; k <= 4; ++k) {
-    rows_.SetComboText(k, rows_.SelectedText(kComboItems[k - 1]));
+  for (int k = 1; k <= kItemCombos; ++k) {
+    rows_.Select(ComboItem(k), decodedChoice_[static_cast<size_t>(k)]);
+  }
+  for (int k = 1; k <= kItemCombos; ++k) {
+    rows_.SetComboText(k, rows_.SelectedText(ComboItem(k)));
   }
   if (onRefresh) {
     onRefresh();
@@ -157,55 +113,58 @@ void EepromModel::DecodeSettingByte(int16_t value, int16_t byte) {
     }
     return;
   }
-  if (IsBitByte(b)) {
-    for (const ItemInfo &info : ItemTable()) {
-      if (info.kind == ItemKind::Bit && info.byte == b) {
-        rows_.Select(info.item, BitChoice(v, info.setMask));
-      }
+  for (const ItemInfo &info : ItemTable()) {
+    if (info.byte != b || info.kind == ItemKind::Text) {
+      continue;
     }
-    if (b == kScanCodeModeByte) {
-      ScanCodeMode = BitChoice(v, kScanCodeModeMask);
-      rows_.ShowScanCodeMode(ScanCodeMode);
+    const int n = info.item;
+    int &decoded = decodedChoice_[static_cast<size_t>(info.ComboNumber())];
+    switch (info.kind) {
+      case ItemKind::Bit:
+        rows_.Select(n, BitChoice(v, info.setMask));
+        break;
+      case ItemKind::Number:
+        rows_.SetSingleEntry(n, UpperHex(v));
+        break;
+      case ItemKind::StartStop:
+        decoded = SelectListChar(n, v);
+        break;
+      case ItemKind::Supplemental:
+        ShowSupplemental(n, v);
+        break;
+      case ItemKind::Country:
+        rows_.Select(n, v & 0x0F);
+        decoded = v & 0x0F;
+        break;
+      case ItemKind::ReaderType:
+        decoded = (v & 0x0F) - (kReaderTypeBase - kChoiceBase);
+        break;
+      case ItemKind::ScannerType:
+        rows_.Select(n, BitChoice(v, kScannerTypeMask));
+        break;
+      case ItemKind::Fixed:
+      case ItemKind::Text:
+        break;
     }
-    return;
   }
-  if (b == 9 || b == 10) {
-    const int item = b == 9 ? kStartCodeItem : kStopCodeItem;
-    (b == 9 ? startCode_ : stopCode_) = SelectListChar(item, v);
-    return;
+  if (b == kScanCodeModeByte) {
+    ScanCodeMode = BitChoice(v, kScanCodeModeMask);
+    rows_.ShowScanCodeMode(ScanCodeMode);
   }
-  if (IsNumberByte(b)) {
-    const int item = ItemAtByte(b, ItemKind::Number);
-    rows_.SetSingleEntry(item, UpperHex(v));
-    return;
+}
+
+void EepromModel::ShowSupplemental(int item, int32_t v) {
+  // The byte holds the chosen number itself (0, 2 or 5), as the encoder stores it.
+  const std::string number = std::to_string(v);
+  const auto &entries = rows_.Row(item).entries;
+  const auto found = std::find(entries.begin(), entries.end(), number);
+  // Any other value is no choice: the list shows none, the chooser the number itself.
+  if (found == entries.end()) {
+    rows_.ClearSelection(item);
+  } else {
+    rows_.Select(item, static_cast<int>(found - entries.begin()));
   }
-  if (b >= 16 && b <= 19) {
-    // The byte holds the chosen number itself (0, 2 or 5), as the encoder stores it.
-    const int item = ItemAtByte(b, ItemKind::Supplemental);
-    const std::string number = std::to_string(v);
-    const auto &entries = rows_.Row(item).entries;
-    const auto found = std::find(entries.begin(), entries.end(), number);
-    // Any other value is no choice: the list shows none, the chooser the number itself.
-    if (found == entries.end()) {
-      rows_.ClearSelection(item);
-    } else {
-      rows_.Select(item, static_cast<int>(found - entries.begin()));
-    }
-    rows_.SetChooserText(item, number);
-    return;
-  }
-  if (b == 68) {
-    rows_.Select(kCountryItem, v & 0x0F);
-    country_ = v & 0x0F;
-    return;
-  }
-  if (b == 69) {
-    readerType_ = (v & 0x0F) - 1;
-    return;
-  }
-  if (b == 126) {
-    rows_.Select(kScannerItem, BitChoice(v, 0x0F));
-  }
+  rows_.SetChooserText(item, number);
 }
 
 void EepromModel::ShowPrePostRow(const std::string &text, int lastByte) {
@@ -295,13 +254,11 @@ bool EepromModel::EncodeNumberItem(int32_t settingCode, const std::string &text,
   if (ImageOnly) {
     EepromImage[static_cast<size_t>(byte)] = HexTextToByte(t);
   } else {
-    std::vector<int32_t> values = {settingCode};
+    std::vector<int32_t> digits;
     for (char c : t) {
-      values.push_back(0x30 + DigitValue(c));
+      digits.push_back(kChoiceBase + DigitValue(c));
     }
-    transfer_.BeginFrame();
-    transfer_.SendPrefixedBytes(values);
-    transfer_.EndFrame();
+    WriteSetting(transfer_, settingCode, digits);
   }
   rows_.Select(item, 0);
   return true;
@@ -374,20 +331,17 @@ void EepromModel::EncodeTextItem(int32_t settingCode, const std::string &text, i
           j < static_cast<int>(bytes.size()) ? bytes[static_cast<size_t>(j)] : 0;
     }
   } else {
-    std::vector<int32_t> values = {settingCode};
-    values.insert(values.end(), bytes.begin(), bytes.end());
-    values.resize(1 + static_cast<size_t>(fieldLength), 0);
-    transfer_.BeginFrame();
-    transfer_.SendPrefixedBytes(values);
-    transfer_.EndFrame();
+    bytes.resize(static_cast<size_t>(fieldLength), 0);
+    WriteSetting(transfer_, settingCode, bytes);
   }
   rows_.Select(item, 0);
   PrePostScanInput = 0;
 }
 
 void EepromModel::ApplyList(int item) {
-  rows_.Select(kStartCodeItem, rows_.Combo(3).selected);
-  rows_.Select(kStopCodeItem, rows_.Combo(4).selected);
+  for (int n : ItemsOfKind(ItemKind::StartStop)) {
+    rows_.Select(n, rows_.Combo(Item(n).ComboNumber()).selected);
+  }
   const ItemInfo &info = Item(item);
   EncodeListItem(info.settingCode, rows_.SelectedText(item), info.byte, item, ImageOnly);
 }
@@ -398,9 +352,7 @@ bool EepromModel::EncodeListItem(int32_t settingCode, const std::string &text, i
     if (imageOnly) {
       EepromImage[static_cast<size_t>(byte)] = 0;
     } else {
-      transfer_.BeginFrame();
-      transfer_.SendPrefixedBytes({settingCode});
-      transfer_.EndFrame();
+      WriteSetting(transfer_, settingCode, {});
     }
     rows_.Select(item, 0);
     return true;
@@ -413,13 +365,11 @@ bool EepromModel::EncodeListItem(int32_t settingCode, const std::string &text, i
       EepromImage[static_cast<size_t>(byte)] = static_cast<uint8_t>(text[0]);
     }
   } else {
-    std::vector<int32_t> values = {settingCode};
+    std::vector<int32_t> characters;
     for (char c : text) {
-      values.push_back(static_cast<uint8_t>(c));
+      characters.push_back(static_cast<uint8_t>(c));
     }
-    transfer_.BeginFrame();
-    transfer_.SendPrefixedBytes(values);
-    transfer_.EndFrame();
+    WriteSetting(transfer_, settingCode, characters);
   }
   return true;
 }
@@ -427,27 +377,16 @@ bool EepromModel::EncodeListItem(int32_t settingCode, const std::string &text, i
 bool EepromModel::EncodeScanCodeMode(int16_t mode) {
   if (ImageOnly) {
     int32_t &b = EepromImage[kScanCodeModeByte];
-    b = mode == 1 ? (b | kScanCodeModeMask) : (b & 0x0F);
+    b = mode == 1 ? (b | kScanCodeModeMask) : (b & kScanCodeModeClearMask);
     return true;
   }
-  const int32_t flag = mode == 1 ? kScanModeOn : kScanModeOff;
-  transfer_.BeginFrame();
-  transfer_.SendPrefixedBytes({kCmdScanModeFirst, flag});
-  transfer_.EndFrame();
-  transfer_.BeginFrame();
-  transfer_.SendPrefixedBytes({kCmdScanModeSecond, flag});
-  transfer_.EndFrame();
-  // The device takes the third frame without a frame start.
-  transfer_.SendPrefixedBytes({kCmdScanModeThird, mode == 1 ? kScanThirdOn : kScanThirdOff});
-  transfer_.EndFrame();
+  WriteScanCodeMode(transfer_, mode == 1);
   return true;
 }
 
 void EepromModel::ApplyChoice(int item) {
-  if (item == kCountryItem) {
-    rows_.Select(kCountryItem, rows_.Combo(1).selected);
-  } else if (item == kReaderTypeItem) {
-    rows_.Select(kReaderTypeItem, rows_.Combo(2).selected);
+  if (const int k = Item(item).ComboNumber(); k > 0) {
+    rows_.Select(item, rows_.Combo(k).selected);
   }
   EncodeChoiceItem(item, Item(item).settingCode, ImageOnly);
 }
@@ -476,9 +415,7 @@ bool EepromModel::EncodeChoiceItem(int item, int32_t settingCode, bool imageOnly
     }
   } else {
     const int32_t base = info.kind == ItemKind::ReaderType ? kReaderTypeBase : kChoiceBase;
-    transfer_.BeginFrame();
-    transfer_.SendPrefixedBytes({settingCode, base + p});
-    transfer_.EndFrame();
+    WriteSetting(transfer_, settingCode, {base + p});
   }
   rows_.ClearSelection(item);
   rows_.Select(item, p);
@@ -495,16 +432,16 @@ void EepromModel::ChooseInRow(int n, int position) {
 }
 
 void EepromModel::ChooseInCombo(int k, int position) {
-  if (k < 1 || k > 4) {
+  if (k < 1 || k > kItemCombos) {
     return;
   }
   rows_.SelectCombo(k, position);
   ImageOnly = true;
-  ApplyItem(kComboItems[k - 1]);
+  ApplyItem(ComboItem(k));
 }
 
 void EepromModel::ChooseScanCodeMode(int position) {
-  rows_.SelectCombo(5, position);
+  rows_.SelectCombo(kScanCodeCombo, position);
   ScanCodeMode = position <= 0 ? 0 : 1;
   rows_.ShowScanCodeMode(ScanCodeMode);
   ImageOnly = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,16 +87,16 @@ class EepromModel {
   void Message(const std::string &text, const std::string &title);
   // The row's value text: its selected entry, else its first entry.
   std::string CurrentEntry(int n) const;
+  // A supplemental-digits byte into its row and chooser.
+  void ShowSupplemental(int item, int32_t value);
 
   EepromTransfer &transfer_;
   RowModel &rows_;
   Dialogs &dialogs_;
   PrePostDialogSeam &prePost_;
-  // Start and stop code positions recorded by the decoder for ShowImage's last step.
-  int country_ = -1;
-  int readerType_ = -1;
-  int startCode_ = -1;
-  int stopCode_ = -1;
+  // Positions the decoder recorded for the rows of Combo1..Combo4 (index k), which ShowImage
+  // selects in its last step; index 0 takes what belongs to no combo.
+  std::array<int, kItemCombos + 1> decodedChoice_{-1, -1, -1, -1, -1};
 };
 
 }  // namespace vane::eepvane

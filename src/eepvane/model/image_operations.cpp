@@ -6,6 +6,7 @@
 
 #include "common/delay.h"
 #include "common/driver_setup.h"
+#include "eepvane/commands/setting_commands.h"
 
 namespace vane::eepvane {
 
@@ -13,10 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Items that the reset puts back to the reader's own defaults in the window before it reads.
-constexpr int kSupplementalItems[] = {47, 51, 55, 59};
-constexpr int kBarcodeTextItems[] = {9, 10};
-constexpr int kMsrTextItems[] = {65, 66, 67, 68, 69, 70, 71, 72};
+// Pauses of the whole-image operations, in milliseconds.
+constexpr int32_t kWriteStartPauseMs = 150;    // after the waiting dialog comes up
+constexpr int32_t kWriteSettlePauseMs = 1500;  // before the waiting dialog goes
+constexpr int32_t kResetStepPauseMs = 150;
+constexpr int32_t kResetTextPauseMs = 100;  // after blanking each MSR text row
+constexpr int32_t kLoadSettlePauseMs = 100;
+constexpr int32_t kSaveSettlePauseMs = 150;
+
+// The items a write takes from their combos first: the country code and the Code 39 start and
+// stop codes.
+constexpr int kComboFirstItems[] = {kCountryItem, kStartCodeItem, kStopCodeItem};
 
 FileDialogSpec SettingsFileDialog() {
   FileDialogSpec spec;
@@ -122,7 +130,7 @@ bool ImageOperations::Startup() {
   model_.ImageOnly = true;
   model_.BatchMode = false;
   model_.Channel().SetWriteTimeouts(0);
-  model_.Rows().SetComboEntries(5, {"NO", "YES"});
+  model_.Rows().SetComboEntries(kScanCodeCombo, {"NO", "YES"});
   // A missing driver shows up as a failed read below, which is what the user is told.
   InstallDriverFiles(system_, port_);
   const bool ok = ReadAndShow();
@@ -169,14 +177,13 @@ void ImageOperations::Write(bool fromButton) {
   }
   BusyScope busy(*this);
   ControllerChannel &channel = model_.Channel();
-  EepromTransfer &transfer = model_.Transfer();
   channel.ResetDroppedBytes();
 
-  model_.ApplyItem(5);
-  model_.ApplyItem(19);
-  model_.ApplyItem(20);
+  for (int n : kComboFirstItems) {
+    model_.ApplyItem(n);
+  }
   ShowWaiting();
-  Pause(150);
+  Pause(kWriteStartPauseMs);
   model_.BatchMode = true;
   for (int n = kWriteFirstItem; n <= kScanCodeModeItem; ++n) {
     model_.ImageOnly = false;
@@ -187,11 +194,7 @@ void ImageOperations::Write(bool fromButton) {
   }
   model_.EncodeScanCodeMode(model_.ScanCodeMode);
   channel.SetWriteTimeouts(0);
-  transfer.BeginFrame();
-  Pause(200);
-  transfer.SendPrefixedBytes({kCmdEndOfWrite[0], kCmdEndOfWrite[1]});
-  Pause(200);
-  transfer.EndFrame();
+  EndOfWrite(model_.Transfer(), clock_);
 
   const uint32_t lost = channel.DroppedBytes();
   const std::string lostText = "Write to EEPROM error! " + std::to_string(lost) +
@@ -203,7 +206,7 @@ void ImageOperations::Write(bool fromButton) {
       Error(lostText);
     }
   } else {
-    Pause(1500);
+    Pause(kWriteSettlePauseMs);
     CloseWaiting();
     if (lost > 0) {
       Error(lostText);
@@ -230,45 +233,32 @@ void ImageOperations::Reset(bool fromButton) {
   if (dialogs_.MessageBox(kResetQuestion, "", Icon::Information, Buttons::YesNo) != Answer::Yes) {
     return;
   }
-  EepromTransfer &transfer = model_.Transfer();
   RowModel &rows = model_.Rows();
   model_.Channel().SetWriteTimeouts(0);
   ShowWaiting();
-  Pause(150);
-  transfer.BeginFrame();
-  Pause(150);
-  transfer.SendPrefixedBytes({kCmdReset[0], kCmdReset[1]});
-  transfer.EndFrame();
-  Pause(150);
-  transfer.BeginFrame();
-  transfer.SendPrefixedBytes({kCmdResetSecond[0], kCmdResetSecond[1]});
-  transfer.EndFrame();
-  Pause(150);
+  ResetEeprom(model_.Transfer(), clock_);
 
-  for (int n : kSupplementalItems) {
+  // The window shows the reader's own defaults before it reads them back.
+  for (int n : ItemsOfKind(ItemKind::Supplemental)) {
     rows.Select(n, 0);
-    rows.SetChooserText(n, "0");
+    rows.SetChooserText(n, rows.SelectedText(n));
   }
-  for (int n : kBarcodeTextItems) {
+  for (int n : TextItems(false)) {
     rows.SetSingleEntry(n, "");
   }
-  for (int n : kMsrTextItems) {
+  for (int n : TextItems(true)) {
     rows.SetSingleEntry(n, "");
-    Pause(100);
+    Pause(kResetTextPauseMs);
   }
-  rows.Select(19, 0);
-  rows.SetComboText(3, "*");
-  rows.Select(20, 0);
-  rows.SetComboText(4, "*");
-  rows.Select(5, 0);
-  rows.SetComboText(1, "US");
-  Pause(150);
-  model_.ApplyItem(5);
-  Pause(150);
-  model_.ApplyItem(19);
-  Pause(150);
-  model_.ApplyItem(20);
-  Pause(150);
+  for (int n : {kStartCodeItem, kStopCodeItem, kCountryItem}) {
+    rows.Select(n, 0);
+    rows.SetComboText(Item(n).ComboNumber(), rows.SelectedText(n));
+  }
+  Pause(kResetStepPauseMs);
+  for (int n : kComboFirstItems) {
+    model_.ApplyItem(n);
+    Pause(kResetStepPauseMs);
+  }
   model_.DefaultsLoaded = true;
   CloseWaiting();
   ReadImage();
@@ -284,7 +274,7 @@ void ImageOperations::MakerDefault() {
     return;
   }
   for (const HexWrite &w : kMakerDefaultWrites) {
-    model_.Transfer().WriteHexText(w.settingCode, w.codeText, w.fieldLength);
+    WriteHexText(model_.Transfer(), w.settingCode, w.codeText, w.fieldLength);
   }
   model_.ImageOnly = false;
   model_.EncodeScanCodeMode(model_.ScanCodeMode);
@@ -329,7 +319,7 @@ void ImageOperations::LoadFile() {
   model_.ImageValid = true;
   model_.ImageOnly = true;
   model_.BatchMode = false;
-  Pause(100);
+  Pause(kLoadSettlePauseMs);
   CloseWaiting();
 }
 
@@ -348,7 +338,7 @@ void ImageOperations::SaveFile() {
     Error("Can't save the settings to the file " + name + ". The file was not changed.");
     return;
   }
-  Pause(150);
+  Pause(kSaveSettlePauseMs);
   CloseWaiting();
 }
 

@@ -32,7 +32,6 @@ inline constexpr int kSettingsFileBytes = 512;  // 128 entries of 4 bytes, littl
 inline constexpr int kWriteFirstItem = 3;       // items 1 and 2 are never sent
 inline constexpr int kWriteItemCount = kScanCodeModeItem - kWriteFirstItem + 1;  // 77
 
-// The waiting dialog as the whole-image operations use it. Every member may be left empty.
 // The settings file: 128 little-endian 32-bit entries, no header.
 std::string EncodeSettingsFile(const Image &image);
 // Entries 0..127 from the first 512 bytes; false (image untouched) when fewer are given.

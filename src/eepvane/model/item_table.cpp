@@ -108,9 +108,10 @@ std::vector<ItemInfo> BuildTable() {
   t.push_back(Fixed(2, "Type of Keyboard Output", "AT"));
   t.push_back(Number(3, kCommon, "Time Delay Of Key Storkes (ms)", 40, 74));
   t.push_back(Bit(4, kCommon, "Sound Buzzer When Good Read", 2, 0x80, 0x7F, 97));
-  t.push_back(Choice(5, kCommon, "Country Code", ItemKind::Country, kCountries, 68, 43, "Combo1"));
-  t.push_back(
-      Choice(6, kCommon, "Type Of MSR", ItemKind::ReaderType, kReaderTypes, 69, 44, "Combo2"));
+  t.push_back(Choice(kCountryItem, kCommon, "Country Code", ItemKind::Country, kCountries, 68, 43,
+                     "Combo1"));
+  t.push_back(Choice(kReaderTypeItem, kCommon, "Type Of MSR", ItemKind::ReaderType, kReaderTypes,
+                     69, 44, "Combo2"));
   t.push_back(Bit(7, kBarcode, "Use Barcode Reader", 2, 0x01, 0xFE, 0));
   t.push_back(Choice(8, kBarcode, "Type Of Scanner", ItemKind::ScannerType, kScanner, 126, 30, ""));
   t.push_back(Text(9, kBarcode, "Barcode Preamble Characters", 32, 3, 2));
@@ -123,8 +124,10 @@ std::vector<ItemInfo> BuildTable() {
   t.push_back(Bit(16, kCode39, "Use Full ASCII", 11, 0x02, 0x0D, 7));
   t.push_back(Number(17, kCode39, "MAX. Length Of Barcode", 20, 8));
   t.push_back(Number(18, kCode39, "MIN. Length Of Barcode", 24, 9));
-  t.push_back(Choice(19, kCode39, "Start Code", ItemKind::StartStop, kStartStop, 9, 10, "Combo3"));
-  t.push_back(Choice(20, kCode39, "Stop Code", ItemKind::StartStop, kStartStop, 10, 11, "Combo4"));
+  t.push_back(Choice(kStartCodeItem, kCode39, "Start Code", ItemKind::StartStop, kStartStop, 9, 10,
+                     "Combo3"));
+  t.push_back(Choice(kStopCodeItem, kCode39, "Stop Code", ItemKind::StartStop, kStartStop, 10, 11,
+                     "Combo4"));
   t.push_back(Bit(21, kCodeBar, "Enable Code Bar", 3, 0x04, 0xFB, 12));
   t.push_back(Bit(22, kCodeBar, "Send Start/Stop Code", 11, 0x01, 0x0E, 13));
   t.push_back(Number(23, kCodeBar, "Max. Length Of Barcode", 22, 14));
@@ -198,6 +201,51 @@ const std::vector<ItemInfo> &ItemTable() {
 const ItemInfo &Item(int n) {
   const auto &t = ItemTable();
   return n >= kFirstItem && n <= kLastItem ? t[static_cast<size_t>(n)] : t[0];
+}
+
+int ItemInfo::ComboNumber() const {
+  if (chooser.size() == 6 && chooser.rfind("Combo", 0) == 0) {
+    return chooser.back() - '0';
+  }
+  return 0;
+}
+
+const ItemInfo *TextItemAt(int byte) {
+  for (const ItemInfo &info : ItemTable()) {
+    if (info.kind == ItemKind::Text && byte >= info.byte && byte < info.byte + info.fieldLength) {
+      return &info;
+    }
+  }
+  return nullptr;
+}
+
+int ComboItem(int k) {
+  for (const ItemInfo &info : ItemTable()) {
+    if (k > 0 && info.ComboNumber() == k) {
+      return info.item;
+    }
+  }
+  return 0;
+}
+
+std::vector<int> ItemsOfKind(ItemKind kind) {
+  std::vector<int> items;
+  for (const ItemInfo &info : ItemTable()) {
+    if (info.item >= kFirstItem && info.kind == kind) {
+      items.push_back(info.item);
+    }
+  }
+  return items;
+}
+
+std::vector<int> TextItems(bool scanCodesAllowed) {
+  std::vector<int> items;
+  for (int n : ItemsOfKind(ItemKind::Text)) {
+    if (Item(n).AllowsScanCodes() == scanCodesAllowed) {
+      items.push_back(n);
+    }
+  }
+  return items;
 }
 
 int TextItemEndingAt(int lastByte) {

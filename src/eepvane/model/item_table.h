@@ -11,6 +11,15 @@ inline constexpr int kLastItem = 78;          // the highest row number
 inline constexpr int kScanCodeModeItem = 79;  // no row: the scan-code mode flag of byte 49
 inline constexpr int kScanCodeModeByte = 49;
 inline constexpr uint8_t kScanCodeModeMask = 0x10;
+inline constexpr uint8_t kScanCodeModeClearMask = 0x0F;  // character mode keeps the low bits
+
+// Items with a chooser of their own outside the row, and the number of that chooser.
+inline constexpr int kCountryItem = 5;     // Combo1
+inline constexpr int kReaderTypeItem = 6;  // Combo2
+inline constexpr int kStartCodeItem = 19;  // Combo3
+inline constexpr int kStopCodeItem = 20;   // Combo4
+inline constexpr int kItemCombos = 4;      // Combo1..Combo4 stand for rows
+inline constexpr int kScanCodeCombo = 5;   // Combo5, the scan-code switch, stands for no row
 
 // How a row shows its value and how ApplyItem encodes it.
 enum class ItemKind {
@@ -42,9 +51,10 @@ struct ItemInfo {
   std::string chooser;               // "cb(n)", "Combo1".."Combo4", or empty
   std::string button;                // "Write" or "Edit"
 
-  bool IsGroupText() const { return kind == ItemKind::Text; }
   // MSR texts may be entered as scan codes; the barcode texts 9 and 10 never.
   bool AllowsScanCodes() const { return kind == ItemKind::Text && item >= 65; }
+  // k of the item's chooser Combo k; 0 when the row has its own cb(n) or no chooser.
+  int ComboNumber() const;
 };
 
 // Row n for n = 1..78; ItemTable()[0] is an empty placeholder.
@@ -52,6 +62,13 @@ const std::vector<ItemInfo> &ItemTable();
 const ItemInfo &Item(int n);
 // Item whose text field ends at lastByte, 0 when none does.
 int TextItemEndingAt(int lastByte);
+// The text item whose field holds the byte; nullptr when the byte is no text byte.
+const ItemInfo *TextItemAt(int byte);
+// The item that Combo k (1..4) stands for; 0 for any other k.
+int ComboItem(int k);
+// Items of a kind in increasing number; texts only those that may (or may not) be scan codes.
+std::vector<int> ItemsOfKind(ItemKind kind);
+std::vector<int> TextItems(bool scanCodesAllowed);
 // Items in the order gorefresh copies their lists into their cb(n) choosers.
 const std::vector<int> &RefreshedChoiceItems();
 

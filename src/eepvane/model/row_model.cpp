@@ -5,7 +5,6 @@ namespace vane::eepvane {
 namespace {
 
 constexpr int kComboCount = 5;
-constexpr int kScanCodeCombo = 5;
 
 bool IsComboIndex(int k) {
   return k >= 1 && k <= kComboCount;
@@ -25,10 +24,10 @@ RowModel::RowModel() {
       row.chooserText = info.choices.front();
     }
   }
-  const int comboItems[] = {5, 6, 19, 20};
-  for (int k = 1; k <= 4; ++k) {
-    combos_[static_cast<size_t>(k)].entries = Item(comboItems[k - 1]).choices;
-    SetComboText(k, Item(comboItems[k - 1]).choices.front());
+  for (int k = 1; k <= kItemCombos; ++k) {
+    const ItemInfo &info = Item(ComboItem(k));
+    combos_[static_cast<size_t>(k)].entries = info.choices;
+    SetComboText(k, info.choices.front());
   }
   combos_[kScanCodeCombo].entries = {"NO", "YES"};
 }
@@ -72,19 +71,6 @@ void RowModel::SetSingleEntry(int n, const std::string &text) {
   ItemRow &row = rows_[static_cast<size_t>(n)];
   row.entries = {text};
   row.selected = 0;
-  RowChanged(n);
-}
-
-void RowModel::SetEntryText(int n, const std::string &text) {
-  if (n < kFirstItem || n > kLastItem) {
-    return;
-  }
-  ItemRow &row = rows_[static_cast<size_t>(n)];
-  if (row.entries.empty()) {
-    row.entries.push_back(text);
-  } else {
-    row.entries[static_cast<size_t>(row.selected >= 0 ? row.selected : 0)] = text;
-  }
   RowChanged(n);
 }
 

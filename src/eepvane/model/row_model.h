@@ -49,8 +49,6 @@ class RowModel {
   void ClearAllSelections();
   // Replaces the row's entries by one entry and selects it.
   void SetSingleEntry(int n, const std::string &text);
-  // Replaces the text of the selected entry (of entry 0 when none is selected).
-  void SetEntryText(int n, const std::string &text);
   void SetChooserText(int n, const std::string &text);
 
   // k = 1..5.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,41 +90,38 @@ class frmMsr::WaitingSeam : public WaitingView {
   frmMsr &window_;
 };
 
-frmMsr::frmMsr(Platform platform, PrePostRunner prePost, QWidget *parent)
+frmMsr::frmMsr(EepvaneApp &app, PrePostRunner prePost, QWidget *parent)
     : QMainWindow(parent),
-      platform_(platform),
+      app_(app),
       prePostRunner_(std::move(prePost)),
-      timer1_(platform.clock.CreateTimer()),
-      channel_(platform.port, platform.hook, *timer1_),
-      transfer_(channel_, platform.clock, platform.system),
       prePostSeam_(std::make_unique<PrePostSeam>(*this)),
       waitingSeam_(std::make_unique<WaitingSeam>(*this)) {
   setObjectName("frmMsr");
-  model_ = std::make_unique<EepromModel>(transfer_, rows_, platform.dialogs, *prePostSeam_);
-  ops_ = std::make_unique<ImageOperations>(*model_, platform.port, platform.clock, platform.dialogs,
-                                           platform.system);
   BuildWindow();
   BuildMenus();
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
-  rows_.onRowChanged = [this](int n) { MirrorRow(n); };
-  rows_.onComboChanged = [this](int k) { MirrorCombo(k); };
-  rows_.onCaptionsChanged = [this] { MirrorCaptions(); };
-  model_->onRefresh = [this] { gorefresh(); };
-  transfer_.SetWaitingView(waitingSeam_.get());
-  transfer_.SetFirmwareTextSink(
+  RowModel &rows = app_.Rows;
+  rows.onRowChanged = [this](int n) { MirrorRow(n); };
+  rows.onComboChanged = [this](int k) { MirrorCombo(k); };
+  rows.onCaptionsChanged = [this] { MirrorCaptions(); };
+  app_.SetRefresh([this] { gorefresh(); });
+  app_.SetWaitingView(waitingSeam_.get());
+  app_.SetPrePostDialog(prePostSeam_.get());
+  app_.SetFirmwareTextSink(
       [this](const std::string &text) { TouchAbout()->SetFirmwareText(text); });
-  ops_->SetWaitingView(waitingSeam_.get());
   MirrorAll();
 }
 
 frmMsr::~frmMsr() {
-  rows_.onRowChanged = nullptr;
-  rows_.onComboChanged = nullptr;
-  rows_.onCaptionsChanged = nullptr;
-  if (!portShutDown_) {
-    ShutDown();
-  }
+  RowModel &rows = app_.Rows;
+  rows.onRowChanged = nullptr;
+  rows.onComboChanged = nullptr;
+  rows.onCaptionsChanged = nullptr;
+  app_.SetRefresh(nullptr);
+  app_.SetWaitingView(nullptr);
+  app_.SetPrePostDialog(nullptr);
+  app_.SetFirmwareTextSink(nullptr);
 }
 
 void frmMsr::BuildWindow() {
@@ -195,11 +191,16 @@ void frmMsr::BuildWindow() {
     top += kCommandSize + kCommandGap;
     buttons[i] = b;
   }
-  connect(buttons[0], &QToolButton::clicked, this, [this] { Run([this] { ops_->LoadFile(); }); });
-  connect(buttons[1], &QToolButton::clicked, this, [this] { Run([this] { ops_->SaveFile(); }); });
-  connect(buttons[2], &QToolButton::clicked, this, [this] { Run([this] { ops_->Read(); }); });
-  connect(buttons[3], &QToolButton::clicked, this, [this] { Run([this] { ops_->Write(true); }); });
-  connect(buttons[4], &QToolButton::clicked, this, [this] { Run([this] { ops_->Reset(true); }); });
+  connect(buttons[0], &QToolButton::clicked, this,
+          [this] { Run([this] { app_.Operations.LoadFile(); }); });
+  connect(buttons[1], &QToolButton::clicked, this,
+          [this] { Run([this] { app_.Operations.SaveFile(); }); });
+  connect(buttons[2], &QToolButton::clicked, this,
+          [this] { Run([this] { app_.Operations.Read(); }); });
+  connect(buttons[3], &QToolButton::clicked, this,
+          [this] { Run([this] { app_.Operations.Write(true); }); });
+  connect(buttons[4], &QToolButton::clicked, this,
+          [this] { Run([this] { app_.Operations.Reset(true); }); });
   connect(buttons[5], &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -232,18 +233,19 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
     combo_[5]->setGeometry(kListLeft, kFrameTitle, kListWidth, kListHeight);
     connect(combo_[5], &QComboBox::activated, this, [this](int index) {
       Run([this, index] {
-        if (ops_->RefuseIfBusy()) {
+        if (app_.Operations.RefuseIfBusy()) {
           MirrorCombo(5);
           return;
         }
-        model_->ChooseScanCodeMode(index);
+        app_.Model.ChooseScanCodeMode(index);
       });
     });
     cmdql_ = new QPushButton("Quenlor OPOS Default", box);
     cmdql_->setObjectName("Cmdql");
     cmdql_->setGeometry(kChooserLeft, kFrameTitle - 1, kChooserWidth + kButtonWidth + 8,
                         kListHeight + 2);
-    connect(cmdql_, &QPushButton::clicked, this, [this] { Run([this] { ops_->MakerDefault(); }); });
+    connect(cmdql_, &QPushButton::clicked, this,
+            [this] { Run([this] { app_.Operations.MakerDefault(); }); });
     return top + height;
   }
   box->setTitle(QString::fromLatin1(frame.caption));
@@ -305,13 +307,13 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     }
     // Choosing an entry directly only changes the selection.
     if (row >= 0) {
-      rows_.Select(n, row);
+      app_.Rows.Select(n, row);
     } else {
-      rows_.ClearSelection(n);
+      app_.Rows.ClearSelection(n);
     }
   });
   connect(list, &CurrentSettingList::Scrolled, this, [this, n] {
-    rows_.Scroll(n);
+    app_.Rows.Scroll(n);
     lstItem_[n]->ShowSelected();
   });
 
@@ -321,11 +323,11 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     cb_[n] = c;
     connect(c, &QComboBox::activated, this, [this, n](int index) {
       Run([this, n, index] {
-        if (ops_->RefuseIfBusy()) {
+        if (app_.Operations.RefuseIfBusy()) {
           MirrorRow(n);
           return;
         }
-        model_->ChooseInRow(n, index);
+        app_.Model.ChooseInRow(n, index);
       });
     });
   } else if (info.chooser.rfind("Combo", 0) == 0) {
@@ -335,11 +337,11 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     combo_[static_cast<size_t>(k)] = c;
     connect(c, &QComboBox::activated, this, [this, k](int index) {
       Run([this, k, index] {
-        if (ops_->RefuseIfBusy()) {
+        if (app_.Operations.RefuseIfBusy()) {
           MirrorCombo(k);
           return;
         }
-        model_->ChooseInCombo(k, index);
+        app_.Model.ChooseInCombo(k, index);
       });
     });
   }
@@ -350,8 +352,8 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   cmdItem_[n] = button;
   connect(button, &QPushButton::clicked, this, [this, n] {
     Run([this, n] {
-      if (!ops_->RefuseIfBusy()) {
-        model_->ApplyItem(n);
+      if (!app_.Operations.RefuseIfBusy()) {
+        app_.Model.ApplyItem(n);
       }
     });
   });
@@ -373,22 +375,21 @@ void frmMsr::BuildMenus() {
     }
   };
   add("&File", "mnuFile",
-      {{"Readsettingfromfile", "Read setting from file", [this] { ops_->LoadFile(); }},
-       {"Saveeepromsettingtofile", "Save setting to file", [this] { ops_->SaveFile(); }},
+      {{"Readsettingfromfile", "Read setting from file", [this] { app_.Operations.LoadFile(); }},
+       {"Saveeepromsettingtofile", "Save setting to file", [this] { app_.Operations.SaveFile(); }},
        {"Exit", "Exit", [this] { close(); }}});
   add("&Define", "mnuDefine",
-      {{"ReadsettingfromEEPROM", "Read setting from EEPROM", [this] { ops_->Read(); }},
-       {"writeSettingtoEEPROM", "Write to EEPROM", [this] { ops_->Write(false); }},
+      {{"ReadsettingfromEEPROM", "Read setting from EEPROM", [this] { app_.Operations.Read(); }},
+       {"writeSettingtoEEPROM", "Write to EEPROM", [this] { app_.Operations.Write(false); }},
        // The menu resets without looking at ImageValid, as it always did.
-       {"Resettodefault", "Reset to default", [this] { ops_->Reset(false); }}});
+       {"Resettodefault", "Reset to default", [this] { app_.Operations.Reset(false); }}});
   add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
 }
 
 template <typename F>
 void frmMsr::Run(F &&action) {
   action();
-  if (closePending_ && !ops_->Busy()) {
-    closePending_ = false;
+  if (app_.UnloadDue()) {
     close();
   }
 }
@@ -397,12 +398,12 @@ void frmMsr::Load() {
   CenterWidget(this);
   setWindowTitle(QString::fromLatin1(kTitlePrefix) + FromLatin1(TouchAbout()->VersionText()));
   show();
-  Run([this] { ops_->Startup(); });
+  Run([this] { app_.Startup(); });
   repaint();
 }
 
 void frmMsr::gorefresh() {
-  model_->GoRefresh();
+  app_.Model.GoRefresh();
   repaint();
 }
 
@@ -410,7 +411,7 @@ void frmMsr::MirrorRow(int n) {
   if (n < kFirstItem || n > kLastItem || !lstItem_[n]) {
     return;
   }
-  const ItemRow &row = rows_.Row(n);
+  const ItemRow &row = app_.Rows.Row(n);
   CurrentSettingList *list = lstItem_[n];
   mirroring_ = true;
   bool same = list->count() == static_cast<int>(row.entries.size());
@@ -442,7 +443,7 @@ void frmMsr::MirrorCombo(int k) {
   if (!c) {
     return;
   }
-  const ComboState &state = rows_.Combo(k);
+  const ComboState &state = app_.Rows.Combo(k);
   mirroring_ = true;
   QStringList entries;
   for (const std::string &e : state.entries) {
@@ -462,13 +463,13 @@ void frmMsr::MirrorCombo(int k) {
 
 void frmMsr::MirrorCaptions() {
   if (frame311_) {
-    frame311_->setTitle(FromLatin1(rows_.Frame311Caption()));
+    frame311_->setTitle(FromLatin1(app_.Rows.Frame311Caption()));
   }
   if (frame4_) {
-    frame4_->setTitle(FromLatin1(rows_.Frame4Caption()));
+    frame4_->setTitle(FromLatin1(app_.Rows.Frame4Caption()));
   }
   if (cmdql_) {
-    cmdql_->setEnabled(rows_.CmdqlEnabled());
+    cmdql_->setEnabled(app_.Rows.CmdqlEnabled());
   }
 }
 
@@ -484,7 +485,7 @@ void frmMsr::MirrorAll() {
 
 AboutDialog *frmMsr::TouchAbout() {
   if (!about_) {
-    about_ = new AboutDialog(platform_.dialogs, this);
+    about_ = new AboutDialog(app_.platform.dialogs, this);
   }
   return about_.data();
 }
@@ -510,25 +511,17 @@ void frmMsr::CloseWaiting() {
 }
 
 void frmMsr::closeEvent(QCloseEvent *event) {
-  if (ops_->Busy()) {
-    // Port access must stay open until the running operation is through; close right after.
-    closePending_ = true;
+  const bool unloaded = app_.Unload([this] {
+    if (about_) {
+      delete about_.data();
+    }
+    CloseWaiting();
+  });
+  if (unloaded) {
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  ShutDown();
-  if (about_) {
-    delete about_.data();
-  }
-  CloseWaiting();
-  event->accept();
-  QCoreApplication::quit();
-}
-
-void frmMsr::ShutDown() {
-  timer1_->SetEnabled(false);
-  platform_.port.ShutdownWinIo();
-  portShutDown_ = true;
 }
 
 }  // namespace vane::eepvane

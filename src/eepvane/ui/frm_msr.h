@@ -8,14 +8,9 @@
 #include "common/ui/about_dialog.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
-#include "eepvane/channel/controller.h"
-#include "eepvane/channel/eeprom_transfer.h"
-#include "eepvane/model/eeprom_model.h"
-#include "eepvane/model/image_operations.h"
+#include "eepvane/model/eepvane_app.h"
 #include "eepvane/model/item_table.h"
-#include "eepvane/model/row_model.h"
 #include "eepvane/ui/msr_layout.h"
-#include "platform/platform.h"
 
 class QAction;
 class QComboBox;
@@ -32,15 +27,14 @@ class CurrentSettingList;
 
 inline constexpr const char *kTitlePrefix = "Msr Setting Program ";
 
-// Eepvane's main window: the item rows on their tab pages, the six command buttons, the menus,
-// Timer1, and the start-up and shut-down of port access. It owns the program's core objects
-// and shows the row model; every action goes to the model or to the whole-image operations.
+// Eepvane's main window: the item rows on their tab pages, the six command buttons and the
+// menus. It shows the application's row model and hands every action to the application.
 class frmMsr : public QMainWindow {
   Q_OBJECT
 
  public:
   // prePost runs the pre/postamble dialog; empty: the real modal dialog.
-  explicit frmMsr(Platform platform, PrePostRunner prePost = {}, QWidget *parent = nullptr);
+  explicit frmMsr(EepvaneApp &app, PrePostRunner prePost = {}, QWidget *parent = nullptr);
   ~frmMsr() override;
 
   // The window's load: centring, title, driver set-up, the first read and its message.
@@ -48,14 +42,9 @@ class frmMsr : public QMainWindow {
   // Brings the choosers, the scan-code switch and the frame captions in line with the state.
   void gorefresh();
 
-  EepromModel &Model() { return *model_; }
-  RowModel &Rows() { return rows_; }
-  ImageOperations &Operations() { return *ops_; }
-  ControllerChannel &Channel() { return channel_; }
   // The About box while it exists (it unloads itself on "OK").
   AboutDialog *About() const { return about_.data(); }
   WaitingDialog *Waiting() const { return waiting_.data(); }
-  bool PortShutDown() const { return portShutDown_; }
 
  protected:
   void closeEvent(QCloseEvent *event) override;
@@ -81,22 +70,15 @@ class frmMsr : public QMainWindow {
   void CloseWaiting();
   void ShowAbout();
 
-  // Runs a user action unless an operation is running; closes the window afterwards when the
-  // user asked to close it meanwhile.
+  // Runs a user action; closes the window afterwards when the user asked to close it while an
+  // operation ran.
   template <typename F>
   void Run(F &&action);
-  void ShutDown();
 
-  Platform platform_;
+  EepvaneApp &app_;
   PrePostRunner prePostRunner_;
-  std::unique_ptr<Timer> timer1_;
-  ControllerChannel channel_;
-  EepromTransfer transfer_;
-  RowModel rows_;
   std::unique_ptr<PrePostSeam> prePostSeam_;
   std::unique_ptr<WaitingSeam> waitingSeam_;
-  std::unique_ptr<EepromModel> model_;
-  std::unique_ptr<ImageOperations> ops_;
 
   std::array<QLabel *, kLastItem + 1> lblItem_{};
   std::array<CurrentSettingList *, kLastItem + 1> lstItem_{};
@@ -112,8 +94,6 @@ class frmMsr : public QMainWindow {
   QPointer<AboutDialog> about_;
   QPointer<WaitingDialog> waiting_;
   bool mirroring_ = false;
-  bool closePending_ = false;
-  bool portShutDown_ = false;
 };
 
 }  // namespace vane::eepvane

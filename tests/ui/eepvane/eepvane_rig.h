@@ -24,8 +24,8 @@ struct Rig {
       : reader(clock, hook, std::move(state)), system(folder.path()) {}
 
   void Start(PrePostRunner prePost = {}) {
-    window = std::make_unique<frmMsr>(Platform{reader, hook, clock, dialogs, system},
-                                      std::move(prePost));
+    app = std::make_unique<EepvaneApp>(platform, [this] { ++quits; });
+    window = std::make_unique<frmMsr>(*app, std::move(prePost));
     window->Load();
   }
 
@@ -40,7 +40,7 @@ struct Rig {
     return sel.isEmpty() ? QString() : sel.front()->text();
   }
   QComboBox *Chooser(const QString &name) const { return Find<QComboBox>(name); }
-  int Byte(int b) const { return window->Model().EepromImage[static_cast<size_t>(b)]; }
+  int Byte(int b) const { return app->Model.EepromImage[static_cast<size_t>(b)]; }
 
   VirtualClock clock;
   DirectHook hook;
@@ -48,6 +48,9 @@ struct Rig {
   ScriptedDialogs dialogs;
   vane::test::TempFolder folder;
   FakeSystem system;
+  Platform platform{reader, hook, clock, dialogs, system};
+  int quits = 0;  // times the program was ended
+  std::unique_ptr<EepvaneApp> app;
   std::unique_ptr<frmMsr> window;
 };
 

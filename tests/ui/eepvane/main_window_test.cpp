@@ -41,7 +41,7 @@ void MainWindowTest::startUpWithReaderFillsEveryPage() {
 
   QVERIFY(rig.dialogs.boxes.empty());
   QCOMPARE(rig.window->windowTitle(), QString("Msr Setting Program Version 1.7G2"));
-  QVERIFY(rig.window->Model().ImageValid);
+  QVERIFY(rig.app->Model.ImageValid);
   // Visible rows and the barcode rows below the client area alike.
   QCOMPARE(rig.List(1)->item(0)->text(), QString("KEYBOARD"));
   QCOMPARE(rig.Shown(5), QString("US"));
@@ -84,7 +84,7 @@ void MainWindowTest::startUpWithoutReader() {
   QCOMPARE(rig.dialogs.boxes[0].title, std::string("Message"));
   QCOMPARE(rig.dialogs.boxes[0].icon, Icon::Error);
   QVERIFY(rig.window->isVisible());
-  QVERIFY(!rig.window->Model().ImageValid);
+  QVERIFY(!rig.app->Model.ImageValid);
   QCOMPARE(rig.Shown(60), QString());
   QCOMPARE(rig.Shown(5), QString());
   QCOMPARE(rig.Chooser("cb(60)")->currentText(), QString());
@@ -177,14 +177,14 @@ void MainWindowTest::scrollingRunsTheRowsRule() {
   Rig rig;
   rig.Start();
   rig.reader.ClearDataWrites();
-  const Image before = rig.window->Model().EepromImage;
+  const Image before = rig.app->Model.EepromImage;
 
   for (const QString &expected : shownAfterEachScroll) {
     rig.List(item)->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(rig.Shown(item), expected);
   }
   QVERIFY(rig.reader.DataWrites().empty());
-  QVERIFY(rig.window->Model().EepromImage == before);
+  QVERIFY(rig.app->Model.EepromImage == before);
 }
 
 void MainWindowTest::editingANumber_data() {
@@ -271,11 +271,12 @@ void MainWindowTest::scanCodeSwitchSendsNothing() {
 void MainWindowTest::closeBoxShutsPortAccessDown() {
   Rig rig;
   rig.Start();
-  QVERIFY(!rig.window->PortShutDown());
+  QVERIFY(!rig.app->PortShutDown());
   rig.window->close();
-  QVERIFY(rig.window->PortShutDown());
+  QVERIFY(rig.app->PortShutDown());
   QVERIFY(rig.dialogs.boxes.empty());
   QVERIFY(!rig.window->isVisible());
+  QCOMPARE(rig.quits, 1);
 }
 
 void MainWindowTest::closingDuringAReadWaitsForItsEnd() {
@@ -285,15 +286,16 @@ void MainWindowTest::closingDuringAReadWaitsForItsEnd() {
   bool openWhenAsked = false;
   rig.clock.Post(300, [&] {
     rig.window->close();
-    openWhenAsked = !rig.window->PortShutDown();
+    openWhenAsked = !rig.app->PortShutDown() && rig.quits == 0;
   });
 
   rig.Find<QToolButton>("Command3")->click();
 
   QVERIFY(openWhenAsked);
   QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{"Read setting from EEPROM success!"});
-  QVERIFY(rig.window->PortShutDown());
+  QVERIFY(rig.app->PortShutDown());
   QVERIFY(!rig.window->isVisible());
+  QCOMPARE(rig.quits, 1);
 }
 
 }  // namespace vane::eepvane

@@ -93,8 +93,8 @@ void WholeImageTest::writeSendsItemsThreeOnwardAndTheModeTwice() {
   }
   expected.push_back(0x62);  // end of write
   QCOMPARE(codes, expected);
-  QVERIFY(rig.window->Model().ImageOnly);
-  QVERIFY(!rig.window->Model().BatchMode);
+  QVERIFY(rig.app->Model.ImageOnly);
+  QVERIFY(!rig.app->Model.BatchMode);
 }
 
 void WholeImageTest::resetMakesReadsReportDefaultsUntilTheNextWrite() {
@@ -169,7 +169,7 @@ void WholeImageTest::makerDefaultFramesLeaveImageOnlyFalse() {
   QCOMPARE(frames[7], (std::vector<uint8_t>{72, 0x68, 0x6A, 0x6A, 0, 0, 0, 0, 0}));
   QCOMPARE(frames[8], (std::vector<uint8_t>{0x5D, '1'}));
   QCOMPARE(rig.Shown(72), QString("<68><6A><6A>"));
-  QVERIFY(!rig.window->Model().ImageOnly);
+  QVERIFY(!rig.app->Model.ImageOnly);
 
   // With ImageOnly still false a row's button goes straight to the device.
   rig.reader.ClearDataWrites();
@@ -180,7 +180,7 @@ void WholeImageTest::makerDefaultFramesLeaveImageOnlyFalse() {
 void WholeImageTest::saveThenLoadRoundTrip() {
   Rig rig;
   rig.Start();
-  const Image saved = rig.window->Model().EepromImage;
+  const Image saved = rig.app->Model.EepromImage;
   const std::string file = rig.folder.File("settings.bin");
   rig.dialogs.QueueFileName(file);
   Press(rig, "Command2");
@@ -215,7 +215,7 @@ void WholeImageTest::saveReplacesALongerFile() {
 
   const std::string bytes = vane::test::ReadWholeFile(file);
   QCOMPARE(bytes.size(), size_t(512));
-  QCOMPARE(bytes, EncodeSettingsFile(rig.window->Model().EepromImage));
+  QCOMPARE(bytes, EncodeSettingsFile(rig.app->Model.EepromImage));
 }
 
 void WholeImageTest::loadRefusals_data() {
@@ -234,7 +234,7 @@ void WholeImageTest::loadRefusals() {
   if (!content.isEmpty()) {
     vane::test::WriteWholeFile(file, content.toStdString());
   }
-  const Image before = rig.window->Model().EepromImage;
+  const Image before = rig.app->Model.EepromImage;
   const QString shownBefore = rig.Shown(60);
   rig.dialogs.QueueFileName(file);
 
@@ -244,10 +244,10 @@ void WholeImageTest::loadRefusals() {
   QVERIFY2(QString::fromStdString(rig.dialogs.boxes[0].text).contains(message),
            rig.dialogs.boxes[0].text.c_str());
   QCOMPARE(rig.dialogs.boxes[0].icon, Icon::Error);
-  QVERIFY(rig.window->Model().EepromImage == before);
+  QVERIFY(rig.app->Model.EepromImage == before);
   QCOMPARE(rig.Shown(60), shownBefore);
-  QVERIFY(rig.window->Model().ImageValid);
-  QVERIFY(!rig.window->Model().BatchMode);
+  QVERIFY(rig.app->Model.ImageValid);
+  QVERIFY(!rig.app->Model.BatchMode);
   QVERIFY(rig.window->Waiting() == nullptr);
 }
 
