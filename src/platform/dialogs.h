@@ -16,8 +16,11 @@ struct FileDialogSpec {
   std::string fileName;          // preset name
 };
 
-// Message boxes, input boxes and file dialogs. Texts are Latin-1 bytes. An empty title means
-// the program's name; the back-end supplies it.
+// Message boxes, input boxes and file dialogs. Texts a person only reads (messages, titles,
+// prompts) are UTF-8, so a message can name a file as the file system spells it; the program's
+// own texts are ASCII and reader text goes in through QuoteValue. An input box's preset and
+// answer are reader text, Latin-1 bytes. File names are the file system's bytes, as the core
+// passes them to the OS. An empty title means the program's name; the back-end supplies it.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

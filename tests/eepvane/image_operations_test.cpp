@@ -145,6 +145,31 @@ TEST(ImageOperationsTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
   EXPECT_EQ(waiting.events, (std::vector<std::string>{"Show", "Close"}));
 }
 
+TEST(ImageOperationsTest, AFolderAndNameBeyondAsciiSaveAndLoad) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  rig.dialogs.Clear();
+  const std::string folder = rig.folder.File("jos\xC3\xA9");
+  std::filesystem::create_directory(folder);
+  const std::string name = folder + "/\xCE\xA9mega.dat";
+  const Image saved = rig.model.EepromImage;
+  rig.dialogs.QueueFileName(name);
+  rig.ops.SaveFile();
+  EXPECT_EQ(test::ReadWholeFile(name), EncodeSettingsFile(saved));
+
+  rig.model.EepromImage.fill(0);
+  rig.dialogs.QueueFileName(name);
+  rig.ops.LoadFile();
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  EXPECT_TRUE(rig.model.EepromImage == saved);
+
+  test::WriteWholeFile(name, "short");
+  rig.dialogs.QueueFileName(name);
+  rig.ops.LoadFile();
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(name), std::string::npos);
+}
+
 TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {
   OperationsRig rig;
   ASSERT_TRUE(rig.ops.Startup());

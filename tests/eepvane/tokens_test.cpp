@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EntryCase{"TabAndOneCharacterFitThree", "{TAB}A", 9, 0, "\tA", ""},
         EntryCase{"TabAndThreeCharactersDoNot", "{TAB}ABC", 9, 0, "",
-                  "Bad Input! \tABC  It is only allowed no more than 3 characters to enter."},
+                  "Bad Input! \\x09ABC  It is only allowed no more than 3 characters to enter."},
         EntryCase{"LowerCaseTokenIsLiteral", "{ctrl-a}", 10, 0, "",
                   "Bad Input! {ctrl-a}  It is only allowed no more than 3 characters to enter."},
         EntryCase{"CtrlMIsCarriageReturn", "{CTRL-M}{ENTER}", 65, 0, "\r\r", ""},
@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         EntryCase{"NineCharactersDoNot", "123456789", 70, 0, "",
                   "Bad Input! 123456789  It is only allowed no more than 8 characters to enter."},
+        EntryCase{"ALongEntryIsQuotedCut", std::string(3000, 'x'), 70, 0, "",
+                  "Bad Input! " + std::string(40, 'x') +
+                      "\xE2\x80\xA6  It is only allowed no more than 8 characters to enter."},
         EntryCase{"LowerCaseHexAccepted", "<1a>", 67, 1, "<1a>", ""},
         EntryCase{"OutOfRange", "<G1>", 67, 1, "",
                   "Bad Input  <G1>  It's out of the range (00 - FF)."},

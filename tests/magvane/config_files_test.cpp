@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <random>
 
 #include "magvane_rig.h"
 
@@ -112,6 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   Joined(100, ",") + "2147483648," + Joined(2000, ",")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ImageTextTest, ABadValueIsQuotedShortAndReadable) {
+  std::mt19937 random(5);
+  std::string noise(100, '\0');
+  for (char &c : noise) {
+    c = static_cast<char>(random() & 0xFF);
+  }
+  noise[0] = 'Z';  // a field, whatever separators the rest happens to hold
+  ImageCells cells{};
+  const std::string error = ParseImageText(noise, cells);
+  ASSERT_EQ(error.rfind("value 1 (\"Z", 0), 0u) << error;
+  for (char c : error) {
+    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+  }
+
+  const std::string line(3000, '7');
+  EXPECT_EQ(ParseImageText(" 1, 2 " + line + "x\r\n", cells),
+            "value 3 (\"" + line.substr(0, 40) + "\xE2\x80\xA6\") is not a 32-bit number");
+}
+
 class OpenTest : public ::testing::Test {
  protected:
   std::string Put(const std::string &name, const std::string &content) {
@@ -213,6 +233,26 @@ TEST_F(OpenTest, ATextFileOfExactly512BytesIsTakenAsTheOldForm) {
   rig.dialogs.QueueFileName(Put("text.dat", text));
   rig.app.Open();
   EXPECT_EQ(rig.app.Tables.MsrTable[0], 0x0D203120);  // " 1 \r" as a little-endian number
+}
+
+TEST_F(OpenTest, AFolderAndNameBeyondAsciiOpenAndSave) {
+  const std::string folder = rig.system.JoinPath(rig.system.programFolder, "jos\xC3\xA9");
+  std::filesystem::create_directory(folder);
+  const std::string name = folder + "/\xCE\xA9mega.dat";
+  rig.app.Tables.ConfigImage = PatternImage(6);
+  rig.dialogs.QueueFileName(name);
+  rig.app.Save();
+  rig.app.Tables.ConfigImage = PatternImage(1);
+  rig.dialogs.QueueFileName(name);
+  rig.app.Open();
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  EXPECT_EQ(rig.app.Tables.ConfigImage[0], PatternImage(6)[0]);
+
+  WriteWholeFile(name, "junk");
+  rig.dialogs.QueueFileName(name);
+  rig.app.Open();
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(name), std::string::npos);
 }
 
 class SaveTest : public OpenTest {

@@ -299,8 +299,8 @@ void EepromModel::ApplyText(int item) {
   // The short MSR fields take up to six codes at entry but hold three bytes; more would be
   // lost, or would run into the neighbouring field, so such an entry is refused.
   if (PrePostScanInput == 1 && static_cast<int>(t.size() / 4) > length) {
-    Message("Bad Input! " + t + "  It is only allowed no more than " + std::to_string(length) +
-                " scan codes to enter.",
+    Message("Bad Input! " + ValueForMessage(t) + "  It is only allowed no more than " +
+                std::to_string(length) + " scan codes to enter.",
             "Error");
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "common/text.h"
+
 namespace vane::eepvane {
 
 namespace {
@@ -80,15 +82,17 @@ std::string TokensToText(const std::string &entry, int item, int scanInput, Dial
   const bool trackField = item >= 67 && item <= 72;
   if (scanInput == 1) {
     if (n % 4 != 0) {
-      return Fail(dialogs,
-                  "Bad Input! " + t + "  It is not the right input format. Please try again.");
+      return Fail(dialogs, "Bad Input! " + ValueForMessage(t) +
+                               "  It is not the right input format. Please try again.");
     }
     const size_t groups = n / 4;
     if (shortMsrField && groups >= 7) {
-      return Fail(dialogs, "Bad Input! " + t + "  Please enter less than 6 scan codes.");
+      return Fail(dialogs,
+                  "Bad Input! " + ValueForMessage(t) + "  Please enter less than 6 scan codes.");
     }
     if (trackField && groups >= 9) {
-      return Fail(dialogs, "Bad Input! " + t + "  Please enter less than 8 scan codes.");
+      return Fail(dialogs,
+                  "Bad Input! " + ValueForMessage(t) + "  Please enter less than 8 scan codes.");
     }
     if (!shortMsrField && !trackField) {
       return t;
@@ -97,22 +101,23 @@ std::string TokensToText(const std::string &entry, int item, int scanInput, Dial
       const char c = t[i - 1];
       if (i % 4 == 1 || i % 4 == 0) {
         if (c != (i % 4 == 1 ? '<' : '>')) {
-          return Fail(dialogs, "Bad Input  " + t);
+          return Fail(dialogs, "Bad Input  " + ValueForMessage(t));
         }
       } else if (!IsHexDigit(std::string(
                      1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))))) {
-        return Fail(dialogs, "Bad Input  " + t + "  It's out of the range (00 - FF).");
+        return Fail(dialogs,
+                    "Bad Input  " + ValueForMessage(t) + "  It's out of the range (00 - FF).");
       }
     }
     return t;
   }
   if ((item == 9 || item == 10 || shortMsrField) && n > 3) {
-    return Fail(dialogs,
-                "Bad Input! " + t + "  It is only allowed no more than 3 characters to enter.");
+    return Fail(dialogs, "Bad Input! " + ValueForMessage(t) +
+                             "  It is only allowed no more than 3 characters to enter.");
   }
   if (trackField && n > 8) {
-    return Fail(dialogs,
-                "Bad Input! " + t + "  It is only allowed no more than 8 characters to enter.");
+    return Fail(dialogs, "Bad Input! " + ValueForMessage(t) +
+                             "  It is only allowed no more than 8 characters to enter.");
   }
   return t;
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text.h"
+
 namespace vane::magvane {
 
 namespace {
@@ -80,7 +82,8 @@ std::string ParseImageText(const std::string &content, ImageCells &target) {
     }
     const std::string field = content.substr(pos, end - pos);
     if (!ParseField(field, cells[n])) {
-      return "value " + std::to_string(n + 1) + " (\"" + field + "\") is not a 32-bit number";
+      return "value " + std::to_string(n + 1) + " (\"" + ValueForMessage(field) +
+             "\") is not a 32-bit number";
     }
     ++n;
     pos = end;

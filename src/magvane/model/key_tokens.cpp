@@ -159,7 +159,7 @@ bool CheckLength(const TokenTable &tokens, Dialogs &dialogs, const std::string &
   if (KeyTextLength(tokens, text) <= limit) {
     return true;
   }
-  dialogs.MessageBox("Bad Input! " + text + "  It is only allowed no more than " +
+  dialogs.MessageBox("Bad Input! " + ValueForMessage(text) + "  It is only allowed no more than " +
                          std::to_string(limit) + " characters to enter.",
                      "Error", Icon::Error, Buttons::Ok);
   return false;

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -28,17 +29,26 @@ QMessageBox::Icon QtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// File names are the file system's bytes, not reader text.
+QString FromFileName(const std::string &name) {
+  return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+std::string ToFileName(const QString &name) {
+  return QFile::encodeName(name).toStdString();
+}
+
 }  // namespace
 
 QtDialogs::QtDialogs(std::string programName) : programName_(std::move(programName)) {}
 
 QString QtDialogs::TitleOr(const std::string &title) const {
-  return FromLatin1(title.empty() ? programName_ : title);
+  return QString::fromStdString(title.empty() ? programName_ : title);
 }
 
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
                              Buttons buttons) {
-  QMessageBox box(QtIcon(icon), TitleOr(title), FromLatin1(text), QMessageBox::NoButton,
+  QMessageBox box(QtIcon(icon), TitleOr(title), QString::fromStdString(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   // Closing the box without a button counts as the answer that goes no further.
   switch (buttons) {
@@ -78,9 +88,9 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
 std::optional<std::string> QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                                const std::string &defaultAnswer) {
   bool ok = false;
-  const QString text =
-      QInputDialog::getText(QApplication::activeWindow(), TitleOr(title), FromLatin1(prompt),
-                            QLineEdit::Normal, FromLatin1(defaultAnswer), &ok);
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title),
+                                             QString::fromStdString(prompt), QLineEdit::Normal,
+                                             FromLatin1(defaultAnswer), &ok);
   if (!ok) {
     return std::nullopt;
   }
@@ -117,7 +127,7 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));
   }
   if (!spec.initialFolder.empty()) {
-    dialog.setDirectory(FromLatin1(spec.initialFolder));
+    dialog.setDirectory(FromFileName(spec.initialFolder));
   }
   QString suffix = FromLatin1(spec.defaultExtension);
   if (suffix.startsWith(QLatin1Char('.'))) {
@@ -127,12 +137,12 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
     dialog.setDefaultSuffix(suffix);
   }
   if (!spec.fileName.empty()) {
-    dialog.selectFile(FromLatin1(spec.fileName));
+    dialog.selectFile(FromFileName(spec.fileName));
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }
-  return ToLatin1(dialog.selectedFiles().constFirst());
+  return ToFileName(dialog.selectedFiles().constFirst());
 }
 
 std::string QtDialogs::OpenFileName(const FileDialogSpec &spec) {

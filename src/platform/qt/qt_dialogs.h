@@ -7,8 +7,8 @@
 
 namespace vane {
 
-// Message, input and file boxes as Qt dialogs, owned by the active window. Texts cross as
-// Latin-1; a box without a title carries the program's name.
+// Message, input and file boxes as Qt dialogs, owned by the active window. Texts cross in the
+// encodings Dialogs gives; a box without a title carries the program's name.
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(std::string programName);

@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "platform/qt/qt_dialogs.h"
+#include "support/support.h"
 
 using namespace vane;
 
@@ -66,11 +71,47 @@ class QtDialogsTest : public QObject {
       seenText = box->text();
       box->button(static_cast<QMessageBox::StandardButton>(click))->click();
     });
-    Answer got = dialogs.MessageBox("Caf\xE9", title.toStdString(), Icon::Error,
-                                    static_cast<Buttons>(buttons));
+    // A message names files as the file system spells them.
+    Answer got = dialogs.MessageBox("/tmp/jos\xC3\xA9/\xCE\xA9mega.dat", title.toStdString(),
+                                    Icon::Error, static_cast<Buttons>(buttons));
     QCOMPARE(int(got), answer);
     QCOMPARE(seenTitle, shownTitle);
-    QCOMPARE(seenText, QStringLiteral("Caf\u00E9"));
+    QCOMPARE(seenText, QStringLiteral("/tmp/jos\u00E9/\u03A9mega.dat"));
+  }
+
+  // Both programs' Open and Save come through here: the folder they start in and the name the
+  // person picks stay the file system's bytes, whatever the characters.
+  void fileNamesKeepTheirCharacters_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+  }
+
+  void fileNamesKeepTheirCharacters() {
+    QFETCH(bool, save);
+    vane::test::TempFolder temp;
+    const std::string folder = temp.File("jos\xC3\xA9");
+    const std::string name = folder + "/\xCE\xA9mega.dat";
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder.c_str())));
+    if (!save) {
+      vane::test::WriteWholeFile(name, "x");
+    }
+
+    QtDialogs dialogs("Magvane");
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      shownFolder = dialog->directory().absolutePath();
+      dialog->selectFile(QStringLiteral("\u03A9mega.dat"));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileDialogSpec spec;
+    spec.initialFolder = folder;
+    spec.filter = "*.DAT | *.DAT";
+    const std::string chosen = save ? dialogs.SaveFileName(spec) : dialogs.OpenFileName(spec);
+    QCOMPARE(shownFolder, QFile::decodeName(folder.c_str()));
+    QCOMPARE(chosen, name);
   }
 
   void inputBoxCancelIsNoAnswer() {
