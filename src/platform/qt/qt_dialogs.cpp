@@ -122,6 +122,9 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Both programs ask their own question before replacing a file; a second one from the dialog
+  // would make the person answer twice.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
   const QString filters = QtNameFilters(spec.filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters.split(QStringLiteral(";;")));

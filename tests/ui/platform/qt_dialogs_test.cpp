@@ -114,6 +114,43 @@ class QtDialogsTest : public QObject {
     QCOMPARE(chosen, name);
   }
 
+  // Picking an existing file in the save dialog asks nothing there: the program asks its own
+  // question afterwards.
+  void saveOverAnExistingFileAsksNoQuestionOfItsOwn_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("save") << true;
+    QTest::newRow("open") << false;
+  }
+
+  void saveOverAnExistingFileAsksNoQuestionOfItsOwn() {
+    QFETCH(bool, save);
+    vane::test::TempFolder temp;
+    vane::test::WriteWholeFile(temp.File("old.dat"), "x");
+    QtDialogs dialogs("Magvane");
+    QFileDialog::Options options;
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      options = dialog->options();
+      dialog->selectFile(QStringLiteral("old.dat"));
+      // A question of the dialog's own would run modal inside accept(): note it and say Yes.
+      QTimer::singleShot(0, dialog, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+          asked = true;
+          box->button(QMessageBox::Yes)->click();
+        }
+      });
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    FileDialogSpec spec;
+    spec.initialFolder = temp.path();
+    const std::string chosen = save ? dialogs.SaveFileName(spec) : dialogs.OpenFileName(spec);
+    QCOMPARE(chosen, temp.File("old.dat"));
+    QCOMPARE(bool(options & QFileDialog::DontConfirmOverwrite), save);
+    QVERIFY(!asked);
+  }
+
   void inputBoxCancelIsNoAnswer() {
     QtDialogs dialogs("Magvane");
     QTimer::singleShot(0, [] {
