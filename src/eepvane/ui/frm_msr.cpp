@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -14,6 +12,7 @@
 
 #include "common/ui/center_widget.h"
 #include "eepvane/ui/button_pictures.h"
+#include "eepvane/ui/chooser.h"
 #include "eepvane/ui/current_setting_list.h"
 #include "platform/qt/latin1.h"
 
@@ -48,6 +47,14 @@ constexpr int kClientHeight = kMargin + kTabHeight + kMargin;
 
 QString Indexed(const char *name, int n) {
   return QStringLiteral("%1(%2)").arg(name).arg(n);
+}
+
+QStringList LatinList(const std::vector<std::string> &texts) {
+  QStringList list;
+  for (const std::string &t : texts) {
+    list << FromLatin1(t);
+  }
+  return list;
 }
 
 }  // namespace
@@ -231,7 +238,7 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
     label->setGeometry(kLabelLeft, kFrameTitle, kLabelWidth, kListHeight);
     combo_[5] = NewChooser(box, "Combo5", {});
     combo_[5]->setGeometry(kListLeft, kFrameTitle, kListWidth, kListHeight);
-    connect(combo_[5], &QComboBox::activated, this, [this](int index) {
+    connect(combo_[5], &Chooser::chosen, this, [this](int index) {
       Run([this, index] {
         if (app_.Operations.RefuseIfBusy()) {
           MirrorCombo(5);
@@ -275,18 +282,11 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
   return top + height;
 }
 
-QComboBox *frmMsr::NewChooser(QWidget *parent, const QString &name,
-                              const std::vector<std::string> &entries) {
-  // A text field with a drop-down list; the field shows what the program puts there, the
-  // list is where the person chooses.
-  auto *c = new QComboBox(parent);
+Chooser *frmMsr::NewChooser(QWidget *parent, const QString &name,
+                            const std::vector<std::string> &entries) {
+  auto *c = new Chooser(parent);
   c->setObjectName(name);
-  c->setEditable(true);
-  c->setInsertPolicy(QComboBox::NoInsert);
-  c->lineEdit()->setReadOnly(true);
-  for (const std::string &e : entries) {
-    c->addItem(FromLatin1(e));
-  }
+  c->SetEntries(LatinList(entries));
   return c;
 }
 
@@ -318,10 +318,10 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   });
 
   if (info.chooser.rfind("cb(", 0) == 0) {
-    QComboBox *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
+    Chooser *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
     c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
     cb_[n] = c;
-    connect(c, &QComboBox::activated, this, [this, n](int index) {
+    connect(c, &Chooser::chosen, this, [this, n](int index) {
       Run([this, n, index] {
         if (app_.Operations.RefuseIfBusy()) {
           MirrorRow(n);
@@ -332,10 +332,10 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
     });
   } else if (info.chooser.rfind("Combo", 0) == 0) {
     const int k = info.chooser.back() - '0';
-    QComboBox *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
+    Chooser *c = NewChooser(frame, FromLatin1(info.chooser), info.choices);
     c->setGeometry(kChooserLeft, top, kChooserWidth, kListHeight);
     combo_[static_cast<size_t>(k)] = c;
-    connect(c, &QComboBox::activated, this, [this, k](int index) {
+    connect(c, &Chooser::chosen, this, [this, k](int index) {
       Run([this, k, index] {
         if (app_.Operations.RefuseIfBusy()) {
           MirrorCombo(k);
@@ -419,11 +419,7 @@ void frmMsr::MirrorRow(int n) {
     same = list->item(i)->text() == FromLatin1(row.entries[static_cast<size_t>(i)]);
   }
   if (!same) {
-    QStringList entries;
-    for (const std::string &e : row.entries) {
-      entries << FromLatin1(e);
-    }
-    list->SetEntries(entries);
+    list->SetEntries(LatinList(row.entries));
   }
   if (row.selected >= 0 && row.selected < list->count()) {
     list->setCurrentRow(row.selected);
@@ -433,32 +429,26 @@ void frmMsr::MirrorRow(int n) {
     list->clearSelection();
   }
   if (cb_[n]) {
-    cb_[n]->setEditText(FromLatin1(row.chooserText));
+    cb_[n]->Show(FromLatin1(row.chooserText));
   }
   mirroring_ = false;
 }
 
 void frmMsr::MirrorCombo(int k) {
-  QComboBox *c = combo_[static_cast<size_t>(k)];
+  Chooser *c = combo_[static_cast<size_t>(k)];
   if (!c) {
     return;
   }
   const ComboState &state = app_.Rows.Combo(k);
-  mirroring_ = true;
-  QStringList entries;
-  for (const std::string &e : state.entries) {
-    entries << FromLatin1(e);
-  }
+  const QStringList entries = LatinList(state.entries);
   QStringList shown;
   for (int i = 0; i < c->count(); ++i) {
     shown << c->itemText(i);
   }
   if (shown != entries) {
-    c->clear();
-    c->addItems(entries);
+    c->SetEntries(entries);
   }
-  c->setEditText(FromLatin1(state.text));
-  mirroring_ = false;
+  c->Show(FromLatin1(state.text));
 }
 
 void frmMsr::MirrorCaptions() {

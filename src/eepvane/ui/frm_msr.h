@@ -13,7 +13,6 @@
 #include "eepvane/ui/msr_layout.h"
 
 class QAction;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -23,6 +22,7 @@ class QWidget;
 
 namespace vane::eepvane {
 
+class Chooser;
 class CurrentSettingList;
 
 inline constexpr const char *kTitlePrefix = "Msr Setting Program ";
@@ -58,7 +58,7 @@ class frmMsr : public QMainWindow {
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);
-  QComboBox *NewChooser(QWidget *parent, const QString &name, const std::vector<std::string> &);
+  Chooser *NewChooser(QWidget *parent, const QString &name, const std::vector<std::string> &);
 
   void MirrorRow(int n);
   void MirrorCombo(int k);
@@ -82,9 +82,9 @@ class frmMsr : public QMainWindow {
 
   std::array<QLabel *, kLastItem + 1> lblItem_{};
   std::array<CurrentSettingList *, kLastItem + 1> lstItem_{};
-  std::array<QComboBox *, kLastItem + 1> cb_{};
+  std::array<Chooser *, kLastItem + 1> cb_{};
   std::array<QPushButton *, kLastItem + 1> cmdItem_{};
-  std::array<QComboBox *, 6> combo_{};  // Combo1..Combo5
+  std::array<Chooser *, 6> combo_{};  // Combo1..Combo5
   QTabWidget *sstab2_ = nullptr;
   QTabWidget *sstab1_ = nullptr;
   QGroupBox *frame311_ = nullptr;
