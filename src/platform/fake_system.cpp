@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace vane {
 
@@ -17,13 +18,17 @@ FakeSystem::FakeSystem(std::string rootFolder)
   fs::create_directories(systemDirectory);
 }
 
-bool FakeSystem::CopyFileOver(const std::string &source, const std::string &target) {
-  // Bare names resolve against the current directory, as the OS would do it.
-  fs::path to(target);
-  if (to.is_relative()) {
-    to = fs::path(currentDirectory) / to;
+std::string FakeSystem::Resolve(const std::string &path) const {
+  fs::path p(path);
+  if (p.is_relative()) {
+    p = fs::path(currentDirectory) / p;
   }
-  copies.emplace_back(source, to.string());
+  return p.string();
+}
+
+bool FakeSystem::CopyFileOver(const std::string &source, const std::string &target) {
+  const std::string to = Resolve(target);
+  copies.emplace_back(source, to);
   std::error_code ec;
   fs::copy_file(source, to, fs::copy_options::overwrite_existing, ec);
   return !ec;
@@ -31,12 +36,38 @@ bool FakeSystem::CopyFileOver(const std::string &source, const std::string &targ
 
 bool FakeSystem::FileExists(const std::string &path) {
   ++lookups;
-  fs::path p(path);
-  if (p.is_relative()) {
-    p = fs::path(currentDirectory) / p;
-  }
   std::error_code ec;
-  return fs::is_regular_file(p, ec);
+  return fs::is_regular_file(Resolve(path), ec);
+}
+
+bool FakeSystem::ReadFile(const std::string &path, std::string &content) {
+  const std::string from = Resolve(path);
+  std::error_code ec;
+  if (failingReads.count(from) != 0 || !fs::is_regular_file(from, ec)) {
+    return false;
+  }
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    return false;
+  }
+  content = std::move(data);
+  return true;
+}
+
+bool FakeSystem::ReplaceFile(const std::string &path, const std::string &content) {
+  // Not atomic: the real writer's own tests cover that; here only the outcome matters.
+  const std::string to = Resolve(path);
+  if (failingReplaces.count(to) != 0) {
+    return false;
+  }
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << content;
+  out.flush();
+  return static_cast<bool>(out);
 }
 
 bool FakeSystem::StartProgram(const std::string &path) {

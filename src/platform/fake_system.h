@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class FakeSystem : public System {
   std::string SystemDirectory() override { return systemDirectory; }
   bool CopyFileOver(const std::string &source, const std::string &target) override;
   bool FileExists(const std::string &path) override;
+  bool ReadFile(const std::string &path, std::string &content) override;
+  bool ReplaceFile(const std::string &path, const std::string &content) override;
   bool StartProgram(const std::string &path) override;
   std::string ProgramFolder() override { return programFolder; }
   std::string CurrentDirectory() override { return currentDirectory; }
@@ -31,6 +34,13 @@ class FakeSystem : public System {
   std::vector<std::string> started;
   std::vector<std::pair<std::string, std::string>> copies;
   int lookups = 0;
+  // Reads and replaces of these paths fail (relative paths as resolved under currentDirectory),
+  // leaving the file as it is.
+  std::set<std::string> failingReads;
+  std::set<std::string> failingReplaces;
+
+  // Where a path lands: relative paths resolve against the current directory, as the OS does.
+  std::string Resolve(const std::string &path) const;
 
   // Writes a file (creating folders) and returns its path.
   std::string WriteFile(const std::string &path, const std::string &content);

@@ -34,6 +34,12 @@ class System {
   virtual bool CopyFileOver(const std::string &source, const std::string &target) = 0;
   // Exactly this path exists as a file (no search patterns).
   virtual bool FileExists(const std::string &path) = 0;
+  // The whole content of the regular file at path. False, content untouched, when it cannot be
+  // opened or read.
+  virtual bool ReadFile(const std::string &path, std::string &content) = 0;
+  // Makes content the file at path, all or nothing: on failure the file is exactly as it was.
+  // An existing file keeps its permission bits; a link is followed and stays a link.
+  virtual bool ReplaceFile(const std::string &path, const std::string &content) = 0;
   // Starts the program at path (normally shown, no arguments, not waited for).
   virtual bool StartProgram(const std::string &path) = 0;
   // Folder of the running executable; data files live there.

@@ -1,10 +1,9 @@
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "common/text.h"
+#include "platform/linux/linux_system.h"
 #include "virtualreader/firmware.h"
 #include "virtualreader/virtual_reader.h"
 
@@ -94,14 +93,15 @@ ReaderState FactoryReaderState(const std::string &firmware) {
 }
 
 ReaderState LoadReaderState(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) {
     ReaderState factory = FactoryReaderState("2.00");
     if (!std::filesystem::exists(path)) {
       SaveReaderState(path, factory);
     }
     return factory;
   }
+  std::istringstream in(content);
   std::string firmware;
   std::string versionRaw;
   std::string memoryRaw;
@@ -160,28 +160,7 @@ bool SaveReaderState(const std::string &path, const ReaderState &state) {
     out << kHex[b >> 4] << kHex[b & 0x0F];
   }
   out << "\n";
-  // Written aside and renamed over, so a failed write never leaves half a state behind.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      return false;
-    }
-    f << out.str();
-    f.flush();
-    if (!f) {
-      f.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFileAtomically(path, out.str());
 }
 
 }  // namespace vane

@@ -170,6 +170,33 @@ TEST(ImageOperationsTest, AFolderAndNameBeyondAsciiSaveAndLoad) {
   EXPECT_NE(rig.dialogs.boxes[0].text.find(name), std::string::npos);
 }
 
+TEST(ImageOperationsTest, FailedFileReadsAndSavesAreNamedAndChangeNothing) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  const std::string file = rig.system.WriteFile(rig.folder.File("settings.bin"), "old contents");
+  const Image before = rig.model.EepromImage;
+  rig.system.failingReads.insert(file);
+  rig.system.failingReplaces.insert(file);
+
+  rig.dialogs.Clear();
+  rig.dialogs.QueueFileName(file);
+  rig.ops.LoadFile();
+  rig.dialogs.QueueFileName(file);
+  rig.ops.SaveFile();
+
+  ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
+  EXPECT_EQ(rig.dialogs.boxes[0].text, "Can't read the file " + file + ". Nothing was loaded.");
+  EXPECT_EQ(rig.dialogs.boxes[1].text,
+            "Can't save the settings to the file " + file + ". The file was not changed.");
+  for (const auto &box : rig.dialogs.boxes) {
+    EXPECT_EQ(box.title, "Message");
+    EXPECT_EQ(box.icon, Icon::Error);
+  }
+  EXPECT_TRUE(rig.model.EepromImage == before);
+  EXPECT_FALSE(rig.model.BatchMode);
+  EXPECT_EQ(::vane::test::ReadWholeFile(file), "old contents");
+}
+
 TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {
   OperationsRig rig;
   ASSERT_TRUE(rig.ops.Startup());

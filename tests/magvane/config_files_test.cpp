@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <random>
 
 #include "magvane_rig.h"
@@ -42,14 +43,17 @@ TEST(ImageTextTest, SaveAndLoadKeepEveryCell) {
   cells[1] = -400;
   cells[2] = INT32_MIN;
   cells[3] = INT32_MAX;
-  const std::string path = dir.File("x.dat");
-  ASSERT_EQ(SaveImageText(path, cells), "");
+  FakeSystem system(dir.path());
+  const std::string path = system.JoinPath(system.programFolder, "x.dat");
+  ASSERT_EQ(SaveImageText(system, path, cells), "");
   const std::string text = ReadWholeFile(path);
   EXPECT_EQ(text.substr(0, 40), " 5 \r\n-400 \r\n-2147483648 \r\n 2147483647 \r\n");
-  EXPECT_FALSE(std::filesystem::exists(SaveTempPath(path)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(system.programFolder),
+                          std::filesystem::directory_iterator()),
+            1);
 
   ImageCells back{};
-  ASSERT_EQ(LoadImageText(path, back), "");
+  ASSERT_EQ(LoadImageText(system, path, back), "");
   EXPECT_EQ(back, cells);
 }
 
@@ -87,7 +91,7 @@ TEST_P(BadFileTest, ChangesNoCellAndNamesTheFile) {
   }
 
   ImageCells direct = PatternImage(4);
-  const std::string error = LoadImageText(path, direct);
+  const std::string error = LoadImageText(rig.system, path, direct);
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_EQ(direct, PatternImage(4));
 
@@ -255,6 +259,23 @@ TEST_F(OpenTest, AFolderAndNameBeyondAsciiOpenAndSave) {
   EXPECT_NE(rig.dialogs.boxes[0].text.find(name), std::string::npos);
 }
 
+TEST_F(OpenTest, AFileThatCannotBeReadIsNamedAndChangesNothing) {
+  // Both forms: the read fails before the length picks one.
+  for (const std::string &content : {FormatImageText(PatternImage(1)), std::string(512, 'x')}) {
+    const std::string path = Put("locked.dat", content);
+    rig.system.failingReads.insert(path);
+    rig.app.Tables.ConfigImage = PatternImage(9);
+    rig.dialogs.Clear();
+    rig.dialogs.QueueFileName(path);
+    rig.app.Open();
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(rig.dialogs.boxes[0].text, "The file \"" + path + "\" cannot be read.");
+    EXPECT_EQ(rig.dialogs.boxes[0].title, "Error");
+    EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(rig.app.Tables.ConfigImage, PatternImage(9));
+  }
+}
+
 class SaveTest : public OpenTest {
  protected:
   std::string Target() { return rig.system.JoinPath(rig.system.programFolder, "saved.dat"); }
@@ -280,15 +301,14 @@ TEST_F(SaveTest, AnExistingFileIsReplacedOnlyOnYes) {
   rig.dialogs.QueueAnswer(Answer::Yes);
   rig.app.Save();
   ImageCells back{};
-  ASSERT_EQ(LoadImageText(Target(), back), "");
+  ASSERT_EQ(LoadImageText(rig.system, Target(), back), "");
   EXPECT_EQ(back, rig.app.Tables.ConfigImage);
   EXPECT_EQ(rig.waiting.events, (std::vector<std::string>{"Show", "Close"}));
 }
 
 TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheImageAlone) {
   Put("saved.dat", "old contents");
-  // Something in the way of the temporary file makes the write fail.
-  std::filesystem::create_directories(SaveTempPath(Target()) + "/blocker");
+  rig.system.failingReplaces.insert(Target());
   ConfigTables &t = rig.app.Tables;
   t.ConfigImage.fill(0);
   t.MsrTable.fill(42);
@@ -297,7 +317,9 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheImageAlone) {
   rig.app.Save();
   EXPECT_EQ(ReadWholeFile(Target()), "old contents");
   ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
-  EXPECT_NE(rig.dialogs.boxes[1].text.find(Target()), std::string::npos);
+  EXPECT_EQ(rig.dialogs.boxes[1].text,
+            "The file \"" + Target() + "\" could not be written. It was left as it was.");
+  EXPECT_EQ(rig.dialogs.boxes[1].title, "Error");
   EXPECT_EQ(rig.dialogs.boxes[1].icon, Icon::Error);
   EXPECT_EQ(t.ConfigImage, ImageCells{});  // not even collected
   EXPECT_TRUE(rig.waiting.events.empty());

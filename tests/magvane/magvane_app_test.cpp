@@ -62,7 +62,7 @@ TEST_F(AppTest, SavingRightAfterStartWritesTheSideCellsBack) {
   rig.dialogs.QueueFileName(path);
   rig.app.Save();
   ImageCells saved{};
-  ASSERT_EQ(LoadImageText(path, saved), "");
+  ASSERT_EQ(LoadImageText(rig.system, path, saved), "");
   const ImageCells d = Defaults();
   for (int i = 0; i < kImageCells; ++i) {
     const bool side = i == 1296 || (i >= 1300 && i <= 1303) || (i >= 1306 && i <= 1309) ||
@@ -84,8 +84,8 @@ TEST_F(AppTest, AMissingDefaultFileIsReportedAndTheTablesStartEmpty) {
 TEST_F(AppTest, ShippedDataFilesAreCompleteImagesThatDiffer) {
   ImageCells def{};
   ImageCells chr{};
-  ASSERT_EQ(LoadImageText(ShippedFile(kDefaultFile), def), "");
-  ASSERT_EQ(LoadImageText(ShippedFile(kCharModeFile), chr), "");
+  ASSERT_EQ(LoadImageText(rig.system, ShippedFile(kDefaultFile), def), "");
+  ASSERT_EQ(LoadImageText(rig.system, ShippedFile(kCharModeFile), chr), "");
   const auto msr = [](const ImageCells &c, int i) { return c[kMsrAreaStart + i]; };
   EXPECT_EQ(msr(def, kCellOptions), 0x84);
   EXPECT_EQ(msr(def, kCellTracks), 0x0F);

@@ -1,8 +1,6 @@
 #include "eepvane/model/image_operations.h"
 
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "common/delay.h"
 #include "common/driver_setup.h"
@@ -31,41 +29,6 @@ FileDialogSpec SettingsFileDialog() {
   spec.filter = "*.* | *.*";
   spec.fileName = "";
   return spec;
-}
-
-// Writes the whole file anew beside the target and renames it over the target, so a longer
-// older file leaves nothing behind and a failed write leaves the old file as it was.
-bool ReplaceFile(const fs::path &target, const std::string &content) {
-  std::error_code ec;
-  fs::path real = target;
-  if (fs::is_symlink(target, ec)) {
-    real = fs::weakly_canonical(target, ec);
-    if (ec) {
-      return false;
-    }
-  }
-  fs::path temp = real;
-  temp.replace_filename("." + real.filename().string() + ".eepvane-new");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, real, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -299,13 +262,8 @@ void ImageOperations::LoadFile() {
     return;
   }
   ShowWaiting();
-  std::string bytes(kSettingsFileBytes, '\0');
-  std::ifstream in(Resolve(name), std::ios::binary);
-  if (in) {
-    in.read(bytes.data(), kSettingsFileBytes);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  }
-  const bool opened = static_cast<bool>(in) || in.eof();
+  std::string bytes;
+  const bool opened = system_.ReadFile(Resolve(name), bytes);
   if (!opened || bytes.size() < static_cast<size_t>(kSettingsFileBytes)) {
     CloseWaiting();
     model_.BatchMode = false;
@@ -333,7 +291,7 @@ void ImageOperations::SaveFile() {
     return;
   }
   ShowWaiting();
-  if (!ReplaceFile(Resolve(name), EncodeSettingsFile(model_.EepromImage))) {
+  if (!system_.ReplaceFile(Resolve(name), EncodeSettingsFile(model_.EepromImage))) {
     CloseWaiting();
     Error("Can't save the settings to the file " + name + ". The file was not changed.");
     return;

@@ -1,9 +1,5 @@
 #include "magvane/model/config_files.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "common/text.h"
 
 namespace vane::magvane {
@@ -45,22 +41,36 @@ bool ParseField(const std::string &field, int32_t &value) {
   return true;
 }
 
-bool ReadWhole(const std::string &path, std::string &content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    return false;
-  }
-  content = s.str();
-  return true;
-}
-
 std::string Quoted(const std::string &path) {
   return "\"" + path + "\"";
+}
+
+std::string CannotRead(const std::string &path) {
+  return "The file " + Quoted(path) + " cannot be read.";
+}
+
+void TakeOldForm(const std::string &content, ConfigTables &tables) {
+  auto &msr = tables.MsrTable;
+  for (int i = 0; i < kOldFormCells; ++i) {
+    const auto *b = reinterpret_cast<const unsigned char *>(content.data() + 4 * i);
+    const uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    msr[i] = static_cast<int32_t>(u);
+  }
+  if (tables.Fw200Mode) {
+    // The form carries the 3-character data preamble and postamble at 50 and 53.
+    for (int k = 0; k < 3; ++k) {
+      msr[kLayout200.preambleStart + k] = msr[kLayout190.preambleStart + k];
+      msr[kLayout200.postambleStart + k] = msr[kLayout190.postambleStart + k];
+    }
+    for (int k = 3; k < kLayout200.preambleLength; ++k) {
+      msr[kLayout200.preambleStart + k] = 0;
+      msr[kLayout200.postambleStart + k] = 0;
+    }
+  }
+  for (int i = 0; i < kOldFormCells; ++i) {
+    tables.ConfigImage[kMsrAreaStart + i] = msr[i];
+  }
 }
 
 }  // namespace
@@ -95,16 +105,24 @@ std::string ParseImageText(const std::string &content, ImageCells &target) {
   return {};
 }
 
-std::string LoadImageText(const std::string &path, ImageCells &target) {
-  std::string content;
-  if (!ReadWhole(path, content)) {
-    return "The file " + Quoted(path) + " cannot be read.";
-  }
-  std::string reason = ParseImageText(content, target);
+namespace {
+
+std::string TakeImageText(const std::string &path, const std::string &content, ImageCells &target) {
+  const std::string reason = ParseImageText(content, target);
   if (!reason.empty()) {
     return "The file " + Quoted(path) + " is not a configuration file: " + reason + ".";
   }
   return {};
+}
+
+}  // namespace
+
+std::string LoadImageText(System &system, const std::string &path, ImageCells &target) {
+  std::string content;
+  if (!system.ReadFile(path, content)) {
+    return CannotRead(path);
+  }
+  return TakeImageText(path, content, target);
 }
 
 std::string FormatImageText(const ImageCells &cells) {
@@ -119,60 +137,11 @@ std::string FormatImageText(const ImageCells &cells) {
   return out;
 }
 
-std::string SaveTempPath(const std::string &path) {
-  return path + ".new";
-}
-
-std::string SaveImageText(const std::string &path, const ImageCells &cells) {
-  const std::string temp = SaveTempPath(path);
-  const std::string text = FormatImageText(cells);
-  bool written = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      out.flush();
-      written = static_cast<bool>(out);
-    }
+std::string SaveImageText(System &system, const std::string &path, const ImageCells &cells) {
+  if (system.ReplaceFile(path, FormatImageText(cells))) {
+    return {};
   }
-  std::error_code ec;
-  if (written) {
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) {
-      return {};
-    }
-  }
-  std::filesystem::remove(temp, ec);
   return "The file " + Quoted(path) + " could not be written. It was left as it was.";
-}
-
-std::string LoadOldForm(const std::string &path, ConfigTables &tables) {
-  std::string content;
-  if (!ReadWhole(path, content) || content.size() != kOldFormBytes) {
-    return "The file " + Quoted(path) + " cannot be read.";
-  }
-  auto &msr = tables.MsrTable;
-  for (int i = 0; i < kOldFormCells; ++i) {
-    const auto *b = reinterpret_cast<const unsigned char *>(content.data() + 4 * i);
-    const uint32_t u = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                       (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    msr[i] = static_cast<int32_t>(u);
-  }
-  if (tables.Fw200Mode) {
-    // The form carries the 3-character data preamble and postamble at 50 and 53.
-    for (int k = 0; k < 3; ++k) {
-      msr[kLayout200.preambleStart + k] = msr[kLayout190.preambleStart + k];
-      msr[kLayout200.postambleStart + k] = msr[kLayout190.postambleStart + k];
-    }
-    for (int k = 3; k < kLayout200.preambleLength; ++k) {
-      msr[kLayout200.preambleStart + k] = 0;
-      msr[kLayout200.postambleStart + k] = 0;
-    }
-  }
-  for (int i = 0; i < kOldFormCells; ++i) {
-    tables.ConfigImage[kMsrAreaStart + i] = msr[i];
-  }
-  return {};
 }
 
 bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
@@ -190,13 +159,14 @@ bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
     dialogs.MessageBox(kFileNotFound, "Message", Icon::Error, Buttons::Ok);
     return false;
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(name, ec);
+  std::string content;
   std::string error;
-  if (!ec && size == kOldFormBytes) {
-    error = LoadOldForm(name, tables);
+  if (!system.ReadFile(name, content)) {
+    error = CannotRead(name);
+  } else if (content.size() == kOldFormBytes) {
+    TakeOldForm(content, tables);
   } else {
-    error = LoadImageText(name, tables.ConfigImage);
+    error = TakeImageText(name, content, tables.ConfigImage);
   }
   if (!error.empty()) {
     dialogs.MessageBox(error, "Error", Icon::Error, Buttons::Ok);
@@ -223,7 +193,7 @@ bool SaveConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
   // Collect into a copy so that a failed save changes nothing at all.
   ConfigTables collected = tables;
   collected.CollectSettings();
-  const std::string error = SaveImageText(name, collected.ConfigImage);
+  const std::string error = SaveImageText(system, name, collected.ConfigImage);
   if (!error.empty()) {
     dialogs.MessageBox(error, "Error", Icon::Error, Buttons::Ok);
     return false;

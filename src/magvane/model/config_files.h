@@ -24,20 +24,16 @@ inline constexpr const char *kOverwriteQuestion = "Do you want to over write thi
 // ("holds only 12 of 2050 values", ...); on success the result is empty.
 std::string ParseImageText(const std::string &content, ImageCells &target);
 // Reads image text from a file, all or nothing. The error text names the file.
-std::string LoadImageText(const std::string &path, ImageCells &target);
+std::string LoadImageText(System &system, const std::string &path, ImageCells &target);
 // One value a line: a blank or a minus sign, the digits, one blank, CR LF.
 std::string FormatImageText(const ImageCells &cells);
-// Writes to a temporary file beside the target and renames it over the target, so a failed
-// save leaves the old file as it was. Empty on success, else an error text naming the file.
-std::string SaveImageText(const std::string &path, const ImageCells &cells);
-// The temporary file SaveImageText writes first.
-std::string SaveTempPath(const std::string &path);
+// Replaces the file as a whole, so a failed save leaves the old file as it was. Empty on
+// success, else an error text naming the file.
+std::string SaveImageText(System &system, const std::string &path, const ImageCells &cells);
 
-// The 512-byte form: MsrTable[0..127] (converted to the 2.00 layout when Fw200Mode), then copied
-// into the MSR area's first 128 cells. All or nothing; empty on success, else an error text.
-std::string LoadOldForm(const std::string &path, ConfigTables &tables);
-
-// Steps of the main menu's "Open MSR configuration File". The returned value says whether a file
+// Steps of the main menu's "Open MSR configuration File". A file of exactly kOldFormBytes is the
+// old form: MsrTable[0..127] (converted to the 2.00 layout when Fw200Mode), then copied into the
+// MSR area's first 128 cells. The returned value says whether a file
 // was taken into the tables; then the caller enables "Program  Device" when ImageFlags is
 // nonzero (never disables it).
 bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system);

@@ -50,7 +50,7 @@ void MagvaneApp::ReportReadFailure() {
 void MagvaneApp::MainMenuLoad(const std::function<void()> &centreWindow) {
   Engine.WriteDelayMs = kLoadDelayMs;
   ImageCells defaults{};
-  const std::string error = LoadImageText(DataFile(kDefaultFile), defaults);
+  const std::string error = LoadImageText(platform.system, DataFile(kDefaultFile), defaults);
   if (!error.empty()) {
     // The user can still read a reader; the tables simply start empty.
     platform.dialogs.MessageBox(error + " Magvane starts with empty settings.", "Error",
@@ -157,7 +157,8 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
   }
   bool readerDefault = false;
   if (choice == PresetChoice::CharacterMode) {
-    const std::string error = LoadImageText(DataFile(kCharModeFile), Tables.ConfigImage);
+    const std::string error =
+        LoadImageText(platform.system, DataFile(kCharModeFile), Tables.ConfigImage);
     if (!error.empty()) {
       platform.dialogs.MessageBox(error + " Nothing was programmed.", "Error", Icon::Error,
                                   Buttons::Ok);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,12 +10,127 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern char **environ;
 
 namespace vane {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// umask() can only be read by setting it, which would briefly change it for every thread;
+// the kernel reports it in /proc without that.
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+  }
+  const mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+bool WriteAll(int fd, const std::string &content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string &path, std::string &content) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return false;
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string data;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (ok) {
+    content = std::move(data);
+  }
+  return ok;
+}
+
+bool ReplaceFileAtomically(const std::string &path, const std::string &content) {
+  if (path.empty()) {
+    return false;
+  }
+  std::error_code ec;
+  fs::path target(path);
+  // A link the user made stays a link: the file it leads to is the one replaced.
+  if (fs::is_symlink(target, ec)) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) {
+      return false;
+    }
+  }
+  mode_t mode;
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      return false;
+    }
+    mode = st.st_mode & 07777;
+  } else if (errno == ENOENT) {
+    mode = 0666 & ~CurrentUmask();
+  } else {
+    return false;
+  }
+  fs::path folder = target.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  // Hidden and unique: mkostemp never opens a file that already exists.
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const bool written = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temp.c_str(), target.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // The new name reaches the disk with its folder; the file is already replaced either way.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
 
 void ParseRelease(const std::string &release, uint32_t &major, uint32_t &minor) {
   major = 0;
@@ -62,6 +178,14 @@ bool LinuxSystem::CopyFileOver(const std::string &source, const std::string &tar
 bool LinuxSystem::FileExists(const std::string &path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool LinuxSystem::ReadFile(const std::string &path, std::string &content) {
+  return ReadWholeFile(path, content);
+}
+
+bool LinuxSystem::ReplaceFile(const std::string &path, const std::string &content) {
+  return ReplaceFileAtomically(path, content);
 }
 
 bool LinuxSystem::StartProgram(const std::string &path) {

@@ -18,6 +18,8 @@ class LinuxSystem : public System {
   bool CopyFileOver(const std::string &source, const std::string &target) override;
   // Exactly this path is a regular file; relative paths resolve against the current directory.
   bool FileExists(const std::string &path) override;
+  bool ReadFile(const std::string &path, std::string &content) override;
+  bool ReplaceFile(const std::string &path, const std::string &content) override;
   // Starts the executable at exactly this path (no shell, no PATH search), no arguments, with
   // this process's environment, detached and reaped: the child is not waited for.
   bool StartProgram(const std::string &path) override;
@@ -25,6 +27,15 @@ class LinuxSystem : public System {
   std::string CurrentDirectory() override;
   std::string JoinPath(const std::string &folder, const std::string &name) override;
 };
+
+// The whole regular file at path; false, content untouched, on any failure.
+bool ReadWholeFile(const std::string &path, std::string &content);
+
+// The one way this suite rewrites a file: content goes to a fresh temporary file beside the
+// target (never a fixed name, which could be a file of the user's), is flushed to the disk, takes
+// the target's permission bits (a new file gets the usual mode under the umask) and is renamed
+// over the target. On any failure the target is untouched and the temporary file is gone.
+bool ReplaceFileAtomically(const std::string &path, const std::string &content);
 
 // Major and minor from a release text such as "6.1.0-18-amd64"; missing parts give 0.
 void ParseRelease(const std::string &release, uint32_t &major, uint32_t &minor);
