@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "common/ui/center_widget.h"
+#include "common/ui/fit_to_font.h"
 
 namespace vane {
 
@@ -65,6 +66,7 @@ AboutDialog::AboutDialog(Dialogs &dialogs, QWidget *parent) : QDialog(parent), d
   connect(end, &QPushButton::clicked, this, &AboutDialog::Unload);
 
   setFixedSize(5700 / kTwipsPerPixel, 3600 / kTwipsPerPixel);
+  FitToFont(this);
   CenterWidget(this);
 }
 

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "common/ui/fit_to_font.h"
 #include "platform/qt/latin1.h"
 
 namespace vane {
@@ -102,6 +103,7 @@ PrePostDialog::PrePostDialog(const PrePostSetup &setup, QWidget *parent)
   }
 
   setFixedSize(6120 / kTwipsPerPixel, 3480 / kTwipsPerPixel);
+  FitToFont(this);
   setTabOrder(text_, list_);
   setTabOrder(list_, ok_);
   setTabOrder(ok_, cancel_);

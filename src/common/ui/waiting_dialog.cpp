@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include "common/ui/fit_to_font.h"
 
 namespace vane {
 
@@ -55,6 +56,7 @@ WaitingDialog::WaitingDialog(VaneProgram program, QWidget *parent) : QDialog(par
   progress_->setTextVisible(true);
   progress_->hide();
   setFixedSize(width / kTwipsPerPixel, (y + 480) / kTwipsPerPixel);
+  FitToFont(this);
   CenterWidget(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "common/ui/fit_to_font.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 
@@ -43,6 +44,7 @@ DefaultQV310::DefaultQV310(QWidget *parent) : QWidget(parent) {
   setTabOrder(optReaderDefault, cmdOK);
   setTabOrder(cmdOK, cmdPrevious);
   setFixedSize(Px(6030), Px(3195));
+  FitToFont(this);
 }
 
 PresetChoice DefaultQV310::Choice() const {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "common/ui/fit_to_font.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 
@@ -31,6 +32,9 @@ Form2::Form2(QWidget *parent) : QWidget(parent) {
   setTabOrder(Command2, Command3);
   setTabOrder(Command3, Command4);
   resize(Px(2805), Px(1110));
+  // Only "Connect to Msr" shows at first; the mode buttons appear when the window is enlarged.
+  FitToFont(this,
+            {QStringLiteral("Command2"), QStringLiteral("Command3"), QStringLiteral("Command4")});
 }
 
 void Form2::closeEvent(QCloseEvent *event) {

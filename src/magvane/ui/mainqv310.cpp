@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "common/ui/fit_to_font.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 
@@ -27,7 +28,8 @@ mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(cl
 
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  PlaceTwips(Label1, 360, 120, 2895, 375);
+  // Drawn 15 twips into the frame below; it ends where the frame begins.
+  PlaceTwips(Label1, 360, 120, 2895, 360);
 
   Frame1 = new QGroupBox(QStringLiteral("Menu"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -51,6 +53,8 @@ mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(cl
     setTabOrder(order[i - 1], order[i]);
   }
   setFixedSize(Px(3660), Px(5070));
+  // "Read All Devices" lies below the client area, reached only with Tab.
+  FitToFont(this, {QStringLiteral("CmdReadAll")});
 }
 
 void mainqv310::closeEvent(QCloseEvent *event) {

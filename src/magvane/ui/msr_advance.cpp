@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "common/ui/center_widget.h"
+#include "common/ui/fit_to_font.h"
 #include "magvane/ui/twips.h"
 
 namespace vane::magvane {
@@ -32,7 +33,8 @@ MsrAdvance::MsrAdvance(ConfigTables &tables, const TokenTable &tokens, Dialogs &
       const int box = g * kBoxesPerGroup + k;
       auto *edit = new QLineEdit(group);
       edit->setObjectName(IndexedName("Text1", box));
-      PlaceTwips(edit, 120 + 360 * k, 240, 375, 285);
+      // Drawn 375 wide at a 360 pitch, each over its neighbour's edge; they stand side by side.
+      PlaceTwips(edit, 120 + 360 * k, 240, 345, 285);
       connect(edit, &QLineEdit::textEdited, this, [this, box](const QString &text) {
         const int next = form_.ChangeBox(box, text.toLatin1().toStdString());
         if (next >= 0) {
@@ -90,6 +92,7 @@ MsrAdvance::MsrAdvance(ConfigTables &tables, const TokenTable &tokens, Dialogs &
   }
   setTabOrder(editButtons_[kCharFields - 1], cmdPrevious);
   resize(Px(9360), Px(8535));
+  FitToFont(this, {QStringLiteral("cmdSave")});
 }
 
 void MsrAdvance::Load(bool sendAsScancode) {

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 
 #include "common/ui/center_widget.h"
+#include "common/ui/fit_to_font.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 #include "magvane/ui/wrap_button.h"
@@ -202,6 +203,7 @@ MSRP1::MSRP1(ConfigTables &tables, Dialogs &dialogs, QWidget *parent)
     setTabOrder(order[i - 1], order[i]);
   }
   setFixedSize(Px(6060), Px(6960));
+  FitToFont(this, {QStringLiteral("fraFunction")});
 }
 
 void MSRP1::Load() {

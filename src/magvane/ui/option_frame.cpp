@@ -8,7 +8,6 @@ namespace {
 constexpr int kButtonLeft = 120;
 constexpr int kButtonTop = 300;
 constexpr int kButtonHeight = 255;
-constexpr int kStackTop = 210;
 }  // namespace
 
 OptionFrame::OptionFrame(const char *caption, const char *name, const char *buttonBase,
@@ -41,20 +40,10 @@ OptionFrame::OptionFrame(const char *caption, const char *name, const char *butt
 
 void OptionFrame::Place(int left, int top, int width, int height) {
   PlaceTwips(this, left, top, width, height);
-  // Evenly spread in one row; captions too long for that go one under the other.
-  const int slot = Px((width - 2 * kButtonLeft) / Count());
-  bool fits = true;
-  for (QRadioButton *b : buttons_) {
-    fits = fits && b->sizeHint().width() <= slot;
-  }
+  // Evenly spread in one row; the window grows until each caption fits its share.
+  const int slot = (width - 2 * kButtonLeft) / Count();
   for (int i = 0; i < Count(); ++i) {
-    QRadioButton *b = buttons_[i];
-    if (fits) {
-      b->setGeometry(Px(kButtonLeft) + i * slot, Px(kButtonTop), slot, Px(kButtonHeight));
-    } else {
-      b->setGeometry(Px(kButtonLeft), Px(kStackTop) + i * Px(kButtonHeight),
-                     Px(width) - 2 * Px(kButtonLeft), Px(kButtonHeight));
-    }
+    PlaceTwips(buttons_[i], kButtonLeft + i * slot, kButtonTop, slot, kButtonHeight);
   }
 }
 

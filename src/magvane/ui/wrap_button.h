@@ -10,7 +10,9 @@ class WrapButton : public QPushButton {
   Q_OBJECT
 
  public:
-  WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+  WrapButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {
+    setProperty("vaneWrapsCaption", true);
+  }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
