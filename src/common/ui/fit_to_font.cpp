@@ -29,6 +29,8 @@ constexpr const char *kDesignRect = "vaneDesignRect";
 
 // Room for the focus frame around a radio button's or check box's caption.
 constexpr int kFocusMargin = 2;
+// The narrowest margin round a window's controls, in pixels before scaling (120 twips).
+constexpr int kMinMargin = 8;
 
 int Metric(const QWidget *w, QStyle::PixelMetric metric) {
   return w->style()->pixelMetric(metric, nullptr, w);
@@ -96,19 +98,19 @@ QRect DesignRect(QWidget *w) {
   return w->geometry();
 }
 
-QRect TitleRect(const QGroupBox *box, const QRect &rect) {
+QRect GroupRect(const QGroupBox *box, const QRect &rect, QStyle::SubControl part) {
   QStyleOptionGroupBox option;
   option.initFrom(box);
   option.text = box->title();
   option.lineWidth = 1;
   option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
   option.rect = rect;
-  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
 }
 
-// The bottom of a frame's title, below which its controls belong.
-int TitleBottom(const QGroupBox *box) {
-  return box->title().isEmpty() ? 0 : TitleRect(box, box->rect()).bottom() + 1;
+// Where a frame's controls begin: below its title and its top border.
+int ContentsTop(const QGroupBox *box) {
+  return GroupRect(box, box->rect(), QStyle::SC_GroupBoxContents).top();
 }
 
 struct Scale {
@@ -124,8 +126,8 @@ void Require(double &scale, int need, int have) {
 
 // How far the design must grow for every caption below parent to fit.
 void Measure(QWidget *parent, Scale &s, bool across) {
-  const int titleBottom =
-      qobject_cast<QGroupBox *>(parent) ? TitleBottom(static_cast<QGroupBox *>(parent)) : 0;
+  auto *box = qobject_cast<QGroupBox *>(parent);
+  const int contentsTop = box != nullptr ? ContentsTop(box) : 0;
   for (const Child &c : Children(parent)) {
     QWidget *w = c.widget;
     if (!c.placed) {
@@ -138,7 +140,7 @@ void Measure(QWidget *parent, Scale &s, bool across) {
     } else {
       const int width = int(std::lround(design.width() * s.across));
       Require(s.down, CaptionNeed(w, width).height(), design.height());
-      Require(s.down, titleBottom, design.top());
+      Require(s.down, contentsTop, design.top());
     }
     Measure(w, s, across);
   }
@@ -170,13 +172,13 @@ QSize CaptionNeed(const QWidget *control, int width) {
       return {};
     }
     // The title wants as much room on its right as the style gives it on its left.
-    const QRect title = TitleRect(box, QRect(0, 0, 100000, 1000));
+    const QRect title = GroupRect(box, QRect(0, 0, 100000, 1000), QStyle::SC_GroupBoxLabel);
     return QSize(title.left() + title.right() + 1, 0);
   }
   if (auto *radio = qobject_cast<const QRadioButton *>(control)) {
     const QSize text = TextNeed(radio, radio->text(), width);
     return QSize(Metric(radio, QStyle::PM_ExclusiveIndicatorWidth) +
-                     Metric(radio, QStyle::PM_RadioButtonLabelSpacing) + text.width() +
+                     2 * Metric(radio, QStyle::PM_RadioButtonLabelSpacing) + text.width() +
                      2 * kFocusMargin,
                  std::max(text.height(), Metric(radio, QStyle::PM_ExclusiveIndicatorHeight)));
   }
@@ -249,6 +251,20 @@ void FitToFont(QWidget *window, const QStringList &outside) {
   }
   if (right == 0) {
     return;
+  }
+  // Controls drawn against the window's edge get the smallest margin the others have.
+  const int margin = int(std::lround(kMinMargin * s.across));
+  const QPoint shift(std::max(0, margin - left), std::max(0, margin - top));
+  if (!shift.isNull()) {
+    for (const Child &c : Children(window)) {
+      if (c.placed) {
+        c.widget->move(c.widget->pos() + shift);
+      }
+    }
+    left += shift.x();
+    top += shift.y();
+    right += shift.x();
+    bottom += shift.y();
   }
   const QSize size(right + left, bottom + top);
   if (window->minimumSize() == window->maximumSize() && window->minimumSize().isValid() &&

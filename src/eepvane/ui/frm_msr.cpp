@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <array>
+#include <tuple>
 
 #include "common/ui/center_widget.h"
+#include "common/ui/fit_to_font.h"
 #include "eepvane/ui/button_pictures.h"
 #include "eepvane/ui/chooser.h"
 #include "eepvane/ui/current_setting_list.h"
@@ -106,7 +109,8 @@ frmMsr::frmMsr(EepvaneApp &app, PrePostRunner prePost, QWidget *parent)
   setObjectName("frmMsr");
   BuildWindow();
   BuildMenus();
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  setFixedSize(centralWidget()->width(),
+               centralWidget()->height() + menuBar()->sizeHint().height());
 
   RowModel &rows = app_.Rows;
   rows.onRowChanged = [this](int n) { MirrorRow(n); };
@@ -209,6 +213,10 @@ void frmMsr::BuildWindow() {
   connect(buttons[4], &QToolButton::clicked, this,
           [this] { Run([this] { app_.Operations.Reset(true); }); });
   connect(buttons[5], &QToolButton::clicked, this, [this] { close(); });
+
+  // The barcode pages and the placeholders stay where they are; they size nothing.
+  FitToFont(client,
+            {QStringLiteral("SSTab1"), QStringLiteral("lstItem(0)"), QStringLiteral("cmdItem(0)")});
 }
 
 QWidget *frmMsr::BuildPage(const PageLayout &page) {
@@ -261,12 +269,16 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
   }
   int y = kFrameTitle;
   if (frame.columnHeadings) {
-    const std::pair<const char *, int> headings[] = {
-        {"Item List", kLabelLeft}, {"Current Setting", kListLeft}, {"Action", kButtonLeft}};
-    for (const auto &[text, x] : headings) {
+    // Each heading stands over its column, below the frame's caption.
+    const std::tuple<const char *, int, int> headings[] = {
+        {"Item List", kLabelLeft, kLabelWidth},
+        {"Current Setting", kListLeft, kListWidth},
+        {"Action", kButtonLeft, kButtonWidth}};
+    for (const auto &[text, x, width] : headings) {
       auto *h = new QLabel(text, box);
       h->setObjectName("Label1");
-      h->setGeometry(x, y - 4, 140, kHeadingRow);
+      // The row's button below reaches one pixel up.
+      h->setGeometry(x, y, width, kHeadingRow - 1);
       QFont f = h->font();
       f.setBold(true);
       h->setFont(f);

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,11 +9,13 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "common/ui/about_dialog.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
 #include "magvane/model/advanced_form.h"
+#include "ui/eepvane/eepvane_rig.h"
 #include "ui/magvane/magvane_rig.h"
 
 using namespace vane;
@@ -25,13 +28,13 @@ int Metric(const QWidget *w, QStyle::PixelMetric m) {
   return w->style()->pixelMetric(m, nullptr, w);
 }
 
-QRect TitleRect(const QGroupBox *box) {
+QRect GroupPart(const QGroupBox *box, QStyle::SubControl part) {
   QStyleOptionGroupBox option;
   option.initFrom(box);
   option.text = box->title();
   option.lineWidth = 1;
   option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+  return box->style()->subControlRect(QStyle::CC_GroupBox, &option, part, box);
 }
 
 // Whether a caption shows in full: the text's advance at the control's font plus the margins
@@ -68,7 +71,7 @@ QString CaptionProblem(const QWidget *w) {
     if (box->title().isEmpty()) {
       return {};
     }
-    const QRect title = TitleRect(box);
+    const QRect title = GroupPart(box, QStyle::SC_GroupBoxLabel);
     const int need = title.left() + fm.horizontalAdvance(box->title()) + title.left();
     if (need > box->width()) {
       return QStringLiteral("title \"%1\" needs %2, has %3")
@@ -81,6 +84,11 @@ QString CaptionProblem(const QWidget *w) {
   if (auto *radio = qobject_cast<const QRadioButton *>(w)) {
     return tooNarrow(radio->text(), Metric(radio, QStyle::PM_ExclusiveIndicatorWidth) +
                                         Metric(radio, QStyle::PM_RadioButtonLabelSpacing));
+  }
+  if (auto *tool = qobject_cast<const QToolButton *>(w)) {
+    return tool->text().isEmpty()
+               ? QString()
+               : tooNarrow(tool->text(), 2 * Metric(tool, QStyle::PM_ButtonMargin));
   }
   if (auto *button = qobject_cast<const QPushButton *>(w)) {
     if (button->text().isEmpty()) {
@@ -118,7 +126,8 @@ QString CaptionProblem(const QWidget *w) {
 bool Arranges(const QWidget *w) {
   const QMetaObject *meta = w->metaObject();
   return w->isWindow() || qobject_cast<const QGroupBox *>(w) != nullptr ||
-         meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject;
+         meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject ||
+         qobject_cast<const QMainWindow *>(w) != nullptr;
 }
 
 QString Name(const QWidget *w) {
@@ -139,9 +148,10 @@ void Check(QWidget *container, const QStringList &outside, QStringList &problems
     shown.push_back(w);
   }
   const QString where = Name(container->window()) + QLatin1Char('/') + Name(container);
-  int titleBottom = 0;
-  if (auto *box = qobject_cast<QGroupBox *>(container); box && !box->title().isEmpty()) {
-    titleBottom = TitleRect(box).bottom() + 1;
+  // A frame's controls stand below its title and its top border.
+  int contentsTop = 0;
+  if (auto *box = qobject_cast<QGroupBox *>(container)) {
+    contentsTop = GroupPart(box, QStyle::SC_GroupBoxContents).top();
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     QWidget *w = shown[i];
@@ -156,8 +166,8 @@ void Check(QWidget *container, const QStringList &outside, QStringList &problems
                       .arg(container->width())
                       .arg(container->height());
     }
-    if (g.top() < titleBottom) {
-      problems << QStringLiteral("%1/%2 sits on the frame's title").arg(where, Name(w));
+    if (g.top() < contentsTop) {
+      problems << QStringLiteral("%1/%2 sits on the frame's title or border").arg(where, Name(w));
     }
     for (size_t j = i + 1; j < shown.size(); ++j) {
       if (g.intersects(shown[j]->geometry())) {
@@ -169,6 +179,8 @@ void Check(QWidget *container, const QStringList &outside, QStringList &problems
     }
     if (Arranges(w)) {
       Check(w, outside, problems);
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+      Check(tabs->currentWidget(), outside, problems);
     }
   }
 }
@@ -224,6 +236,19 @@ class WindowGeometryTest : public QObject {
     VERIFY_FITS(rig.windows.Advance());
     m.CmdDefault->click();
     VERIFY_FITS(rig.windows.Presets());
+  }
+
+  void eepvaneWindow() {
+    vane::eepvane::test::Rig rig;
+    rig.Start();
+    rig.window->show();
+    auto *tabs = rig.Find<QTabWidget>("SSTab2");
+    QVERIFY(tabs != nullptr && tabs->count() > 1);
+    for (int page = 0; page < tabs->count(); ++page) {
+      tabs->setCurrentIndex(page);
+      // The barcode pages sit below the client area, where nobody sees them.
+      VERIFY_FITS(rig.window.get(), {"SSTab1"});
+    }
   }
 
   void sharedDialogs_data() {
