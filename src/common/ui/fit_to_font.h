@@ -17,7 +17,6 @@ QSize CaptionNeed(const QWidget *control, int width);
 // frame's title, keeping every control's place relative to the others; then sizes the window
 // round its controls with the margins they were drawn with. Controls named in outside are
 // deliberately placed beyond the client area: they are moved along but do not size the window.
-// Windows whose content changes its text later call it again; it starts from the design.
 void FitToFont(QWidget *window, const QStringList &outside = {});
 
 }  // namespace vane

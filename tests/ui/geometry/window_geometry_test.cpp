@@ -191,6 +191,16 @@ QStringList Problems(QWidget *window, const QStringList &outside = {}) {
     return {Name(window) + QStringLiteral(" is not shown")};
   }
   Check(window, outside, problems);
+  // What is exempt must really lie beyond the client area, where the arrangement puts it.
+  for (const QString &name : outside) {
+    auto *w = window->findChild<QWidget *>(name);
+    if (w == nullptr) {
+      problems << QStringLiteral("no control %1").arg(name);
+    } else if (w->isVisibleTo(window) &&
+               window->rect().intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))) {
+      problems << QStringLiteral("%1 shows inside the client area").arg(name);
+    }
+  }
   return problems;
 }
 
