@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes data/default.dat and data/charmode.dat: magvane's start-up defaults and its
-character-mode preset, 2050 values each in the program's own save format, 2.00 layout.
+character-mode preset, 2050 values each in the program's own save format, 2.00 layout (magvane
+moves the preset's data preamble and postamble itself for a 1.90 reader).
 
 Run from anywhere: python3 tools/make_data_files.py
 """

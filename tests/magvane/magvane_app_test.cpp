@@ -232,6 +232,84 @@ TEST_F(AppTest, CharacterModeWithoutItsFileProgramsNothing) {
   EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.app.DataFile(kCharModeFile)), std::string::npos);
 }
 
+// The shipped preset on both layouts, the reader's memory afterwards byte for byte. Cells 3 to
+// 18 start with values the 1.90 layout leaves to the reader.
+class CharacterModeTest : public ::testing::TestWithParam<const char *> {
+ protected:
+  static ReaderState Reader(const std::string &firmware) {
+    ReaderState state = FactoryReaderState(firmware);
+    for (int i = 3; i <= 18; ++i) {
+      state.memory[i] = static_cast<uint8_t>(0xA0 + i);
+    }
+    return state;
+  }
+};
+
+TEST_P(CharacterModeTest, GivesTheSameOutputOnBothLayouts) {
+  const std::string firmware = GetParam();
+  const bool fw200 = firmware == "2.00";
+  Rig rig(Reader(firmware));
+  ImageCells shipped{};
+  ASSERT_EQ(LoadImageText(rig.system, ShippedFile(kCharModeFile), shipped), "");
+  rig.WriteDataFile(kDefaultFile, shipped);
+  rig.WriteDataFile(kCharModeFile, shipped);
+  rig.app.MainMenuLoad();
+  rig.app.Tables.SetLayout(fw200);
+  const std::vector<uint8_t> before = rig.ReaderMemory();
+
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::CharacterMode), DeviceResult::Ok);
+
+  std::vector<uint8_t> expected(shipped.begin() + kMsrAreaStart,
+                                shipped.begin() + kMsrAreaStart + 256);
+  const auto put = [&](int cell, const std::string &text, int length) {
+    for (int k = 0; k < length; ++k) {
+      expected[cell + k] = k < static_cast<int>(text.size()) ? text[k] : 0;
+    }
+  };
+  if (fw200) {
+    put(3, "MSR", 8);
+    put(11, "\r", 8);
+  } else {
+    put(50, "MSR", 3);
+    put(53, "\r", 3);
+    std::copy(before.begin() + 3, before.begin() + 19, expected.begin() + 3);
+  }
+  for (int cell : {95, 103, 111}) {
+    put(cell, "\r", 8);
+  }
+  EXPECT_EQ(rig.ReaderMemory(), expected);
+  EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), expected);
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+}
+
+TEST_F(CharacterModeTest, OnA190ReaderThatDoesNotAnswerNothingIsProgrammed) {
+  Rig rig(Reader("1.90"));
+  rig.WriteDataFile(kDefaultFile, PatternImage(3));
+  rig.WriteDataFile(kCharModeFile, PatternImage(4));
+  rig.app.MainMenuLoad();
+  rig.app.Tables.SetLayout(false);
+  const ConfigTables before = rig.app.Tables;
+  rig.reader.Faults().silent = true;
+  rig.reader.ClearDataWrites();
+  const std::vector<uint8_t> memory = rig.ReaderMemory();
+
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::CharacterMode), DeviceResult::Failed);
+  EXPECT_EQ(rig.dialogs.Texts(),
+            std::vector<std::string>{"Can't read the configuration from the device. Nothing was "
+                                     "changed."});
+  EXPECT_EQ(
+      std::count(rig.reader.DataWrites().begin(), rig.reader.DataWrites().end(), kCmdBlockProgram),
+      0);
+  EXPECT_EQ(rig.ReaderMemory(), memory);
+  EXPECT_EQ(rig.app.Tables.ConfigImage, before.ConfigImage);
+  EXPECT_EQ(rig.app.Tables.MsrTable, before.MsrTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CharacterModeTest, ::testing::Values("2.00", "1.90"),
+                         [](const auto &info) {
+                           return std::string(info.param) == "2.00" ? "Fw200" : "Fw190";
+                         });
+
 TEST_F(AppTest, ReaderDefaultAsksToReadBackAndYesReadsTheRestoredMemory) {
   Start();
   rig.app.Tables.MsrTable[kCellTracks] = 0x01;

@@ -1,5 +1,7 @@
 #include "magvane/model/config_tables.h"
 
+#include <cstddef>
+
 namespace vane::magvane {
 
 namespace {
@@ -65,6 +67,18 @@ void ConfigTables::TakeDeviceBytes(const std::array<uint8_t, 256> &bytes) {
   }
   ImageFlags() |= kFlagsDeviceRead;
   DeviceSettings();
+}
+
+void FitPresetTo190(std::array<int32_t, kImageCells> &image, const std::array<uint8_t, 256> &held) {
+  int32_t *msr = image.data() + kMsrAreaStart;
+  for (int k = 0; k < kLayout190.preambleLength; ++k) {
+    msr[kLayout190.preambleStart + k] = msr[kLayout200.preambleStart + k];
+    msr[kLayout190.postambleStart + k] = msr[kLayout200.postambleStart + k];
+  }
+  for (int i = kLayout200.preambleStart; i < kLayout200.postambleStart + kLayout200.preambleLength;
+       ++i) {
+    msr[i] = held[static_cast<std::size_t>(i)];
+  }
 }
 
 }  // namespace vane::magvane

@@ -71,4 +71,10 @@ struct ConfigTables {
   void TakeDeviceBytes(const std::array<uint8_t, 256> &bytes);
 };
 
+// The character-mode preset is kept in the 2.00 layout. For a 1.90 reader its data preamble and
+// postamble move to that layout's cells (the first three characters of each), and cells 3 to 18,
+// which the 1.90 layout does not define, take what the reader holds, so the program writes
+// nothing there that it made up.
+void FitPresetTo190(std::array<int32_t, kImageCells> &image, const std::array<uint8_t, 256> &held);
+
 }  // namespace vane::magvane

@@ -157,13 +157,27 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
   }
   bool readerDefault = false;
   if (choice == PresetChoice::CharacterMode) {
-    const std::string error =
-        LoadImageText(platform.system, DataFile(kCharModeFile), Tables.ConfigImage);
+    ImageCells preset{};
+    const std::string error = LoadImageText(platform.system, DataFile(kCharModeFile), preset);
     if (!error.empty()) {
       platform.dialogs.MessageBox(error + " Nothing was programmed.", "Error", Icon::Error,
                                   Buttons::Ok);
       return DeviceResult::Failed;
     }
+    if (!Tables.Fw200Mode) {
+      // The block program writes every cell, so the cells the 1.90 layout leaves to the reader
+      // must first be read from it.
+      std::array<uint8_t, 256> held{};
+      ShowWaiting();
+      const bool ok = ReadAllBlocks(Engine, held);
+      CloseWaiting();
+      if (!ok) {
+        ReportReadFailure();
+        return DeviceResult::Failed;
+      }
+      FitPresetTo190(preset, held);
+    }
+    Tables.ConfigImage = preset;
     Tables.DeviceSettings();
     if (settingsRefresh_) {
       settingsRefresh_();
