@@ -36,10 +36,8 @@ enum class ItemKind {
 
 struct ItemInfo {
   int item = 0;
-  std::string tabControl;    // "SSTab2" (visible) or "SSTab1" (the barcode pages)
-  std::string tab;           // tab caption
-  std::string frameName;     // object name of the frame: "Frame1", "frame3(11)", ...
-  std::string frameCaption;  // caption at design
+  std::string tabControl;  // "SSTab2" (visible) or "SSTab1" (the barcode pages)
+  std::string frameName;   // object name of the frame: "Frame1", "frame3(11)", ...
   std::string label;
   ItemKind kind = ItemKind::Fixed;
   std::vector<std::string> choices;  // entries of lstItem and the chooser; empty: edit value
@@ -66,6 +64,8 @@ int TextItemEndingAt(int lastByte);
 const ItemInfo *TextItemAt(int byte);
 // The item that Combo k (1..4) stands for; 0 for any other k.
 int ComboItem(int k);
+// The rows of a frame, top to bottom.
+std::vector<int> ItemsInFrame(const std::string &frameName);
 // Items of a kind in increasing number; texts only those that may (or may not) be scan codes.
 std::vector<int> ItemsOfKind(ItemKind kind);
 std::vector<int> TextItems(bool scanCodesAllowed);

@@ -285,7 +285,7 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
     }
     y += kHeadingRow;
   }
-  for (int item : frame.items) {
+  for (int item : ItemsInFrame(frame.objectName)) {
     BuildRow(box, item, y);
     y += kRowPitch;
   }
@@ -307,7 +307,6 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   auto *label = new QLabel(FromLatin1(info.label), frame);
   label->setObjectName(Indexed("lblItem", n));
   label->setGeometry(kLabelLeft, top + 2, kLabelWidth, kListHeight - 2);
-  lblItem_[n] = label;
 
   auto *list = new CurrentSettingList(frame);
   list->setObjectName(Indexed("lstItem", n));
@@ -361,7 +360,6 @@ void frmMsr::BuildRow(QWidget *frame, int n, int top) {
   auto *button = new QPushButton(FromLatin1(info.button), frame);
   button->setObjectName(Indexed("cmdItem", n));
   button->setGeometry(kButtonLeft, top - 1, kButtonWidth, kListHeight + 2);
-  cmdItem_[n] = button;
   connect(button, &QPushButton::clicked, this, [this, n] {
     Run([this, n] {
       if (!app_.Operations.RefuseIfBusy()) {

@@ -12,12 +12,9 @@
 #include "eepvane/model/item_table.h"
 #include "eepvane/ui/msr_layout.h"
 
-class QAction;
 class QGroupBox;
-class QLabel;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 class QWidget;
 
 namespace vane::eepvane {
@@ -80,10 +77,8 @@ class frmMsr : public QMainWindow {
   std::unique_ptr<PrePostSeam> prePostSeam_;
   std::unique_ptr<WaitingSeam> waitingSeam_;
 
-  std::array<QLabel *, kLastItem + 1> lblItem_{};
   std::array<CurrentSettingList *, kLastItem + 1> lstItem_{};
   std::array<Chooser *, kLastItem + 1> cb_{};
-  std::array<QPushButton *, kLastItem + 1> cmdItem_{};
   std::array<Chooser *, 6> combo_{};  // Combo1..Combo5
   QTabWidget *sstab2_ = nullptr;
   QTabWidget *sstab1_ = nullptr;

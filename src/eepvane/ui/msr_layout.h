@@ -4,13 +4,13 @@
 
 namespace vane::eepvane {
 
-// Which rows stand in which frame on which tab page, top to bottom. The visible tab control
-// holds the MSR settings; the other holds the barcode settings and sits below the client area.
+// Which frames stand on which tab page, top to bottom; the rows of a frame are the items the
+// item table places in it. The visible tab control holds the MSR settings; the other holds the
+// barcode settings and sits below the client area.
 struct FrameLayout {
   const char *objectName;  // "Frame1", "frame3(11)" ...
   const char *caption;
-  std::vector<int> items;  // item numbers, top to bottom
-  bool columnHeadings;     // "Item List", "Current Setting", "Action" above the rows
+  bool columnHeadings;  // "Item List", "Current Setting", "Action" above the rows
 };
 
 struct PageLayout {
