@@ -8,25 +8,19 @@
 #include "common/protocol.h"
 #include "common/text.h"
 #include "eepvane/commands/setting_commands.h"
+#include "eepvane/model/item_values.h"
 #include "eepvane/model/tokens.h"
 
 namespace vane::eepvane {
 
 namespace {
 
-constexpr uint8_t kChoiceBase = 0x30;       // '0' + position
-constexpr uint8_t kReaderTypeBase = 0x31;   // the reader types count from '1'
-constexpr int32_t kScannerTypeMask = 0x0F;  // any bit of the low nibble: "Auto Detect"
+constexpr uint8_t kChoiceBase = 0x30;      // '0' + position
+constexpr uint8_t kReaderTypeBase = 0x31;  // the reader types count from '1'
 
 int DigitValue(char c) {
   const int value = HexDigit(c);
   return value < 0 ? 0 : value;
-}
-
-std::string UpperHex(int32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
-  return buf;
 }
 
 }  // namespace
@@ -53,35 +47,17 @@ void EepromModel::UnpackReply() {
 }
 
 void EepromModel::ShowImage() {
-  std::string text;
-  bool ended = false;  // a zero byte ends a character text
   for (int b = 0; b < kImageBytes; ++b) {
-    const int32_t v = EepromImage[static_cast<size_t>(b)];
     const ItemInfo *field = TextItemAt(b);
     if (field == nullptr) {
-      DecodeSettingByte(static_cast<int16_t>(v), static_cast<int16_t>(b));
-      continue;
-    }
-    if (b == field->byte) {
-      text.clear();
-      ended = false;
-    }
-    // Byte 49 comes first, so the mode of the MSR texts is already known here.
-    if (field->AllowsScanCodes() && ScanCodeMode == 1) {
-      if ((v & 0xFF) != 0) {
-        char group[8];
-        std::snprintf(group, sizeof group, "<%02X>", static_cast<unsigned>(v & 0xFF));
-        text += group;
-      }
-    } else if (!ended) {
-      if ((v & 0xFF) == 0) {
-        ended = true;
-      } else if (v != 0x20) {
-        text += static_cast<char>(v & 0xFF);
-      }
-    }
-    if (b == field->byte + field->fieldLength - 1) {
-      ShowPrePostRow(text, b);
+      DecodeSettingByte(static_cast<int16_t>(EepromImage[static_cast<size_t>(b)]),
+                        static_cast<int16_t>(b));
+    } else if (b == field->byte + field->fieldLength - 1) {
+      // Byte 49 comes first, so the mode of the MSR texts is already known here.
+      const bool scanCodes = field->AllowsScanCodes() && ScanCodeMode == 1;
+      const std::span<const int32_t> bytes(EepromImage.data() + field->byte,
+                                           static_cast<size_t>(field->fieldLength));
+      ShowPrePostRow(FieldText(ShownFieldBytes(bytes, scanCodes), scanCodes), b);
     }
   }
 
@@ -121,10 +97,11 @@ void EepromModel::DecodeSettingByte(int16_t value, int16_t byte) {
     int &decoded = decodedChoice_[static_cast<size_t>(info.ComboNumber())];
     switch (info.kind) {
       case ItemKind::Bit:
-        rows_.Select(n, BitChoice(v, info.setMask));
+      case ItemKind::ScannerType:
+        rows_.Select(n, DecodedPosition(info, v));
         break;
       case ItemKind::Number:
-        rows_.SetSingleEntry(n, UpperHex(v));
+        rows_.SetSingleEntry(n, NumberText(v));
         break;
       case ItemKind::StartStop:
         decoded = SelectListChar(n, v);
@@ -139,9 +116,6 @@ void EepromModel::DecodeSettingByte(int16_t value, int16_t byte) {
       case ItemKind::ReaderType:
         decoded = (v & 0x0F) - (kReaderTypeBase - kChoiceBase);
         break;
-      case ItemKind::ScannerType:
-        rows_.Select(n, BitChoice(v, kScannerTypeMask));
-        break;
       case ItemKind::Fixed:
       case ItemKind::Text:
         break;
@@ -154,17 +128,14 @@ void EepromModel::DecodeSettingByte(int16_t value, int16_t byte) {
 }
 
 void EepromModel::ShowSupplemental(int item, int32_t v) {
-  // The byte holds the chosen number itself (0, 2 or 5), as the encoder stores it.
-  const std::string number = std::to_string(v);
-  const auto &entries = rows_.Row(item).entries;
-  const auto found = std::find(entries.begin(), entries.end(), number);
-  // Any other value is no choice: the list shows none, the chooser the number itself.
-  if (found == entries.end()) {
+  // Any value but the three numbers is no choice: the list shows none, the chooser the number.
+  const int position = DecodedPosition(Item(item), v);
+  if (position < 0) {
     rows_.ClearSelection(item);
   } else {
-    rows_.Select(item, static_cast<int>(found - entries.begin()));
+    rows_.Select(item, position);
   }
-  rows_.SetChooserText(item, number);
+  rows_.SetChooserText(item, std::to_string(v));
 }
 
 void EepromModel::ShowPrePostRow(const std::string &text, int lastByte) {
@@ -404,11 +375,9 @@ bool EepromModel::EncodeChoiceItem(int item, int32_t settingCode, bool imageOnly
         b = p == 1 ? (b | info.setMask) : (b & info.clearMask);
         break;
       case ItemKind::ReaderType:
-        b = kReaderTypeBase + p;
-        break;
       case ItemKind::Country:
       case ItemKind::ScannerType:
-        b = kChoiceBase + p;
+        b = EncodedChoiceValue(info, p);
         break;
       default:
         break;

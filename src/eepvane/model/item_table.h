@@ -12,6 +12,8 @@ inline constexpr int kScanCodeModeItem = 79;  // no row: the scan-code mode flag
 inline constexpr int kScanCodeModeByte = 49;
 inline constexpr uint8_t kScanCodeModeMask = 0x10;
 inline constexpr uint8_t kScanCodeModeClearMask = 0x0F;  // character mode keeps the low bits
+// The label of the scan-code switch (Combo5) beside the pre/postamble rows.
+inline constexpr const char *kScanCodeModeLabel = "Scan Codes (SCAN SET 2)";
 
 // Items with a chooser of their own outside the row, and the number of that chooser.
 inline constexpr int kCountryItem = 5;     // Combo1

@@ -241,7 +241,7 @@ int frmMsr::BuildFrame(QWidget *page, const FrameLayout &frame, int top) {
     frame4_ = box;
     const int height = kFrameTitle + kRowPitch + kFrameBottom;
     box->setGeometry(kFrameLeft, top, kFrameWidth, height);
-    auto *label = new QLabel("Scan Codes (SCAN SET 2)", box);
+    auto *label = new QLabel(kScanCodeModeLabel, box);
     label->setObjectName("Label2");
     label->setGeometry(kLabelLeft, kFrameTitle, kLabelWidth, kListHeight);
     combo_[5] = NewChooser(box, "Combo5", {});

@@ -23,22 +23,34 @@ std::string TwoDigitHex(int value) {
 
 }  // namespace
 
+int CharFieldStart(int field, const Layout &layout) {
+  if (field == 0) {
+    return layout.preambleStart;
+  }
+  if (field == 1) {
+    return layout.postambleStart;
+  }
+  return kFixedFieldStart[static_cast<size_t>(field)];
+}
+
+int CharFieldCells(int field, const Layout &layout) {
+  return field < 2 ? layout.preambleLength : kTrackFieldCells;
+}
+
 AdvancedForm::AdvancedForm(ConfigTables &tables, const TokenTable &tokens, Dialogs &dialogs,
                            PrePostEditor &editor)
     : tables_(tables), tokens_(tokens), dialogs_(dialogs), editor_(editor) {}
 
 int AdvancedForm::FieldStart(int field) const {
-  if (field == 0) {
-    return tables_.PreambleStart;
-  }
-  if (field == 1) {
-    return tables_.PostambleStart;
-  }
-  return kFixedFieldStart[field];
+  return CharFieldStart(field, CurrentLayout());
 }
 
 int AdvancedForm::FieldCells(int field) const {
-  return field < 2 ? tables_.PreambleLength : kTrackFieldCells;
+  return CharFieldCells(field, CurrentLayout());
+}
+
+Layout AdvancedForm::CurrentLayout() const {
+  return {tables_.Fw200Mode, tables_.PreambleStart, tables_.PostambleStart, tables_.PreambleLength};
 }
 
 std::string AdvancedForm::FieldPrompt(int field) const {
@@ -75,7 +87,7 @@ void AdvancedForm::FormSetting() {
   }
   // A sequence ends at its first zero; whatever follows it is cleared.
   for (int g = 0; g < kScanGroups; ++g) {
-    const int first = kCellScanGroups + g * kBoxesPerGroup;
+    const int first = ScanGroupStart(g);
     const int zero = FindZeroCell(first, first + kBoxesPerGroup);
     if (zero >= 0) {
       for (int c = zero; c < first + kBoxesPerGroup; ++c) {
@@ -116,7 +128,7 @@ bool AdvancedForm::Save() {
   }
   // Close the gaps that empty boxes leave, keeping the codes in their order.
   for (int g = 0; g < kScanGroups; ++g) {
-    const int first = kCellScanGroups + g * kBoxesPerGroup;
+    const int first = ScanGroupStart(g);
     for (int c = first; c < first + kBoxesPerGroup; ++c) {
       if (tables_.MsrTable[c] == 0) {
         continue;

@@ -30,6 +30,18 @@ inline constexpr std::array<const char *, kCharFields> kCharFieldCaptions = {
     "Track 2  Preamble", "Track 2 Postamble",  "Track 3 Preamble", "Track 3 Postamble",
     "JIS II Preamble",   "JIS II Postamble"};
 
+inline constexpr const char *kScanCodesCaption =
+    "SCAN CODES for Preamble and Postamble (SCAN Set 2)";
+inline constexpr const char *kCharactersCaption = "Preamble / Postamble Characters";
+
+// First cell and cell count of character field f (0..9) in a layout.
+int CharFieldStart(int field, const Layout &layout);
+int CharFieldCells(int field, const Layout &layout);
+// First cell of scan-code group g (0..9).
+constexpr int ScanGroupStart(int group) {
+  return kCellScanGroups + group * kBoxesPerGroup;
+}
+
 // The pre/postamble input dialog as the advanced window uses it: shows the starting text with
 // the prompt, modally; nullopt when the user cancelled (Cancel or the close box).
 class PrePostEditor {
@@ -73,6 +85,7 @@ class AdvancedForm {
 
  private:
   int32_t &ScanCell(int box) { return tables_.MsrTable[kCellScanGroups + box]; }
+  Layout CurrentLayout() const;
   // First cell holding 0 in [first, last), or -1.
   int FindZeroCell(int first, int last) const;
 

@@ -18,14 +18,106 @@ constexpr int32_t kOutputWayMask = 0x06;  // 0 make and break, 0x02 make only, 0
 constexpr int32_t kMakeOnlyBits = 0x02;
 constexpr int32_t kBreakOnlyBits = 0x04;
 constexpr int32_t kLrcBit = 0x08;
-// The language cell holds '0' + the list position.
-constexpr int32_t kLanguageBase = 48;
+// Cell 70 holds the error beep as a whole: 1 or 0.
+constexpr int32_t kErrorBeepBit = 0x01;
+
+constexpr MsrOptionRow YesNo(MsrOption option, const char *caption, int cell, int32_t bit,
+                             const char *yes, const char *no) {
+  return {option, caption, cell, bit, {{{yes, bit, kKeepAll}, {no, 0, ~bit & 0xFF}, {}}}, 2, false};
+}
+
+// Frames in MsrOption order.
+constexpr std::array<MsrOptionRow, kMsrOptionCount> kOptionRows = {{
+    YesNo(MsrOption::Sentinels, "Transmit Sentinels", kCellTracks, kSentinelsBit, "Yes", "No"),
+    YesNo(MsrOption::Track1, "MSR Track 1 Data Output", kCellTracks, kTrack1Bit, "Enable",
+          "Disable"),
+    YesNo(MsrOption::Track2, "MSR Track 2 Data Output", kCellTracks, kTrack2Bit, "Enable",
+          "Disable"),
+    YesNo(MsrOption::Track3, "MSR Track 3 Data Output", kCellTracks, kTrack3Bit, "Enable",
+          "Disable"),
+    YesNo(MsrOption::GoodReadBeep, "Beep after Good Read", kCellOptions, kGoodReadBeepBit, "Yes",
+          "No"),
+    // Either choice replaces the whole cell.
+    {MsrOption::ErrorBeep,
+     "Msr Error Beep",
+     kCellErrorBeep,
+     kErrorBeepBit,
+     {{{"Yes", 1, 0}, {"No", 0, 0}, {}}},
+     2,
+     false},
+    {MsrOption::Lrc,
+     "LRC Output",
+     kCellOutputFormat,
+     kLrcBit,
+     {{{"Yes", kLrcBit, 0xF7}, {"No", 0, 0xF7}, {}}},
+     2,
+     true},
+    // "Send as Character" masks with 0x0E and so also clears bits 0x10 to 0x80.
+    {MsrOption::OutputFormat,
+     "MSR Preamble and Postamble Output Format",
+     kCellOutputFormat,
+     kScancodeBit,
+     {{{"Send as Character", 0, 0x0E}, {"Send as Scancode", kScancodeBit, kKeepAll}, {}}},
+     2,
+     false},
+    {MsrOption::OutputWay,
+     "MSR Data Output Way",
+     kCellOutputFormat,
+     kOutputWayMask,
+     {{{"Make/Break Code", 0, 0xF9},
+       {"Make Code Only", kMakeOnlyBits, 0xF9},
+       {"Break Code Only", kBreakOnlyBits, 0xF9}}},
+     3,
+     false},
+    YesNo(MsrOption::MsrFunction, "Msr Function ", kCellOptions, kMsrFunctionBit, "Enable",
+          "Disable"),
+}};
+
+// The order in which the refresh selects the frames; a click may change the cell the next
+// frame reads.
+constexpr MsrOption kRefreshOrder[] = {
+    MsrOption::Track1,      MsrOption::Track2,       MsrOption::Track3,    MsrOption::Sentinels,
+    MsrOption::MsrFunction, MsrOption::GoodReadBeep, MsrOption::ErrorBeep, MsrOption::OutputFormat,
+    MsrOption::OutputWay,   MsrOption::Lrc};
 
 int32_t SetOrClear(int32_t cell, bool set, int32_t orBits, int32_t andMask) {
   return set ? (cell | orBits) : (cell & andMask);
 }
 
 }  // namespace
+
+const std::array<MsrOptionRow, kMsrOptionCount> &MsrOptionRows() {
+  return kOptionRows;
+}
+
+const MsrOptionRow &OptionRow(MsrOption option) {
+  return kOptionRows[static_cast<size_t>(option)];
+}
+
+int ChoiceForCell(const MsrOptionRow &row, int32_t cell) {
+  for (int i = 0; i < row.choiceCount; ++i) {
+    if ((cell & row.mask) == row.choices[static_cast<size_t>(i)].set) {
+      return i;
+    }
+  }
+  return kNoChoice;
+}
+
+int LanguagePositionForCell(int32_t cell) {
+  return cell >= kLanguageBase + 1 && cell < kLanguageBase + kLanguageCount ? cell - kLanguageBase
+                                                                            : 0;
+}
+
+std::string DelayTextForCell(int32_t v) {
+  std::string text;
+  if (v > 9) {
+    text += static_cast<char>(0x30 + (v & 0xF0) / 16);
+    text += static_cast<char>(0x30 + (v & 0x0F));
+  } else {
+    text += static_cast<char>((0x30 + v) & 0xFF);
+  }
+  return text;
+}
 
 MsrSettingsForm::MsrSettingsForm(ConfigTables &tables, Dialogs &dialogs)
     : tables_(tables), dialogs_(dialogs) {
@@ -38,46 +130,12 @@ void MsrSettingsForm::Click(MsrOption option, int choice) {
 }
 
 void MsrSettingsForm::ApplyEffect(MsrOption option, int choice) {
-  const bool first = choice == 0;
-  switch (option) {
-    case MsrOption::Sentinels:
-      Cell(kCellTracks) = SetOrClear(Cell(kCellTracks), first, kSentinelsBit, 0xF7);
-      break;
-    case MsrOption::Track1:
-      Cell(kCellTracks) = SetOrClear(Cell(kCellTracks), first, kTrack1Bit, 0xFE);
-      break;
-    case MsrOption::Track2:
-      Cell(kCellTracks) = SetOrClear(Cell(kCellTracks), first, kTrack2Bit, 0xFD);
-      break;
-    case MsrOption::Track3:
-      Cell(kCellTracks) = SetOrClear(Cell(kCellTracks), first, kTrack3Bit, 0xFB);
-      break;
-    case MsrOption::GoodReadBeep:
-      Cell(kCellOptions) = SetOrClear(Cell(kCellOptions), first, kGoodReadBeepBit, 0x7F);
-      break;
-    case MsrOption::ErrorBeep:
-      Cell(kCellErrorBeep) = first ? 1 : 0;
-      break;
-    case MsrOption::Lrc:
-      Cell(kCellOutputFormat) =
-          first ? ((Cell(kCellOutputFormat) & 0xF7) | kLrcBit) : (Cell(kCellOutputFormat) & 0xF7);
-      break;
-    case MsrOption::OutputFormat:
-      // "Send as Character" masks with 0x0E and so also clears bits 0x10 to 0x80.
-      Cell(kCellOutputFormat) = choice == kSendAsScancode ? (Cell(kCellOutputFormat) | kScancodeBit)
-                                                          : (Cell(kCellOutputFormat) & 0x0E);
-      break;
-    case MsrOption::OutputWay: {
-      const int32_t kept = Cell(kCellOutputFormat) & 0xF9;
-      Cell(kCellOutputFormat) = choice == kMakeOnly    ? (kept | kMakeOnlyBits)
-                                : choice == kBreakOnly ? (kept | kBreakOnlyBits)
-                                                       : kept;
-      break;
-    }
-    case MsrOption::MsrFunction:
-      Cell(kCellOptions) = SetOrClear(Cell(kCellOptions), first, kMsrFunctionBit, 0xFB);
-      break;
+  const MsrOptionRow &row = OptionRow(option);
+  if (choice < 0 || choice >= row.choiceCount) {
+    return;
   }
+  const OptionChoice &c = row.choices[static_cast<size_t>(choice)];
+  Cell(row.cell) = (Cell(row.cell) & c.keep) | c.set;
 }
 
 void MsrSettingsForm::SelectByRefresh(MsrOption option, int choice) {
@@ -126,51 +184,22 @@ void MsrSettingsForm::StoreLanguage() {
 }
 
 void MsrSettingsForm::Refresh() {
-  // The box shows the cell's two nibbles as characters from '0' up, so 0x1A shows "1:" and is
-  // then refused as not numeric. Setting an unchanged text does not count as a change.
-  const int32_t v = Cell(kCellDelay);
-  std::string text;
-  if (v > 9) {
-    text += static_cast<char>(0x30 + (v & 0xF0) / 16);
-    text += static_cast<char>(0x30 + (v & 0x0F));
-  } else {
-    text += static_cast<char>((0x30 + v) & 0xFF);
-  }
+  // 0x1A shows "1:" and is then refused as not numeric. Setting an unchanged text does not count
+  // as a change.
+  const std::string text = DelayTextForCell(Cell(kCellDelay));
   if (text != delayText_) {
     ChangeDelayText(text);
   }
-
-  const int32_t tracks = Cell(kCellTracks);
-  SelectByRefresh(MsrOption::Track1, (tracks & kTrack1Bit) ? kYes : kNo);
-  SelectByRefresh(MsrOption::Track2, (tracks & kTrack2Bit) ? kYes : kNo);
-  SelectByRefresh(MsrOption::Track3, (tracks & kTrack3Bit) ? kYes : kNo);
-  // Cell 49 may have changed by the clicks above; the sentinel bit is read from the table now.
-  SelectByRefresh(MsrOption::Sentinels, (Cell(kCellTracks) & kSentinelsBit) ? kYes : kNo);
-
-  const int32_t language = Cell(kCellLanguage);
-  ChooseLanguage(language >= 49 && language <= 55 ? language - kLanguageBase : 0);
-
-  SelectByRefresh(MsrOption::MsrFunction, (Cell(kCellOptions) & kMsrFunctionBit) ? kYes : kNo);
-  SelectByRefresh(MsrOption::GoodReadBeep, (Cell(kCellOptions) & kGoodReadBeepBit) ? kYes : kNo);
-
-  SelectByRefresh(MsrOption::ErrorBeep, (Cell(kCellErrorBeep) & 0x01) ? kYes : kNo);
-
-  SelectByRefresh(MsrOption::OutputFormat,
-                  (Cell(kCellOutputFormat) & kScancodeBit) ? kSendAsScancode : kSendAsCharacter);
-  switch (Cell(kCellOutputFormat) & kOutputWayMask) {
-    case 0:
-      SelectByRefresh(MsrOption::OutputWay, kMakeBreak);
-      break;
-    case kMakeOnlyBits:
-      SelectByRefresh(MsrOption::OutputWay, kMakeOnly);
-      break;
-    case kBreakOnlyBits:
-      SelectByRefresh(MsrOption::OutputWay, kBreakOnly);
-      break;
-    default:  // both bits: no choice fits, the selection stays as it is
-      break;
+  // The cell is read again for every frame: the clicks before may have changed it.
+  for (MsrOption option : kRefreshOrder) {
+    const MsrOptionRow &row = OptionRow(option);
+    const int choice = ChoiceForCell(row, Cell(row.cell));
+    // Both output-way bits fit no choice: the selection stays as it is.
+    if (choice != kNoChoice) {
+      SelectByRefresh(option, choice);
+    }
   }
-  SelectByRefresh(MsrOption::Lrc, (Cell(kCellOutputFormat) & kLrcBit) ? kYes : kNo);
+  ChooseLanguage(LanguagePositionForCell(Cell(kCellLanguage)));
 }
 
 void MsrSettingsForm::ClosingSteps() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "magvane/model/config_tables.h"
@@ -33,9 +34,46 @@ inline constexpr int kMakeBreak = 0;
 inline constexpr int kMakeOnly = 1;
 inline constexpr int kBreakOnly = 2;
 
+// One option button of a frame: the cell becomes (cell AND keep) OR set when it is chosen, and
+// the refresh selects it when the frame's bits of the cell equal set.
+struct OptionChoice {
+  const char *caption = "";
+  int32_t set = 0;
+  int32_t keep = 0;
+};
+inline constexpr int32_t kKeepAll = -1;  // a choice that only sets bits keeps the whole cell
+
+// A frame of option buttons on the basic window and the MsrTable bits it shows.
+struct MsrOptionRow {
+  MsrOption option;
+  const char *caption;  // the frame caption
+  int cell;
+  int32_t mask;  // the bits the refresh reads
+  std::array<OptionChoice, 3> choices;
+  int choiceCount;
+  bool onlyFw200;  // shown only with the 2.00 layout
+};
+
+// The option frames, indexed by MsrOption.
+const std::array<MsrOptionRow, kMsrOptionCount> &MsrOptionRows();
+const MsrOptionRow &OptionRow(MsrOption option);
+// The choice the refresh selects for a cell value; kNoChoice when no choice fits.
+int ChoiceForCell(const MsrOptionRow &row, int32_t cell);
+
 inline constexpr int kLanguageCount = 8;
 inline constexpr std::array<const char *, kLanguageCount> kLanguages = {
     "US", "UK", "FRANCE", "GERMANY", "SPAIN", "ITALY", "SWEDEN", "JAPAN"};
+
+inline constexpr const char *kLanguageCaption = "Language Settings";
+inline constexpr const char *kDelayCaption = "MSR Data Output Delay in ms";
+inline constexpr int32_t kLanguageBase = 48;  // the language cell holds '0' + the list position
+
+// The list position the refresh selects for a language cell: '1' to '7' pick UK to JAPAN,
+// anything else US.
+int LanguagePositionForCell(int32_t cell);
+// The delay box's text for a cell: its two nibbles as characters from '0' up, one character
+// below 10, so 0x25 shows 25 and 0x1A shows 1:.
+std::string DelayTextForCell(int32_t cell);
 
 inline constexpr const char *kDelayNotNumeric = "Should be all numeric";
 inline constexpr const char *kDelayTooLarge = "Should be small then 99 ";
