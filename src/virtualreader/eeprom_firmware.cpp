@@ -188,7 +188,7 @@ FrameOutcome EepromFirmware::OnFrame(const std::vector<uint8_t> &data, bool head
   const bool oneParam = data.size() == 2;
   if (headless) {
     // Only the third scan-code-mode frame is sent without its frame start.
-    if (code == kCmdModeFrame3 && oneParam &&
+    if (!faults_.ignoreProgram && code == kCmdModeFrame3 && oneParam &&
         (data[1] == kModeScanLetter || data[1] == kModeCharLetter)) {
       out.memoryChanged = SetScanCodeMode(data[1] == kModeScanLetter);
     }
@@ -202,12 +202,14 @@ FrameOutcome EepromFirmware::OnFrame(const std::vector<uint8_t> &data, bool head
     }
   } else if (code == kCmdModeFrame1 && oneParam && data[1] == kResetParam) {
     resetArmed_ = true;
-  } else if ((code == kCmdModeFrame1 || code == kCmdModeFrame2) && oneParam &&
-             (data[1] == '1' || data[1] == '0')) {
-    out.memoryChanged = SetScanCodeMode(data[1] == '1');
   } else if (code == kCmdModeFrame3 && oneParam && data[1] == kModeCharLetter && armed) {
     state_.memory = FactoryEeprom();
     out.memoryChanged = true;
+  } else if (faults_.ignoreProgram) {
+    // Setting and scan-code-mode frames are taken and forgotten; reads and resets still work.
+  } else if ((code == kCmdModeFrame1 || code == kCmdModeFrame2) && oneParam &&
+             (data[1] == '1' || data[1] == '0')) {
+    out.memoryChanged = SetScanCodeMode(data[1] == '1');
   } else if (code == kCmdModeFrame3 && oneParam &&
              (data[1] == kModeScanLetter || data[1] == kModeCharLetter)) {
     out.memoryChanged = SetScanCodeMode(data[1] == kModeScanLetter);
@@ -220,8 +222,8 @@ FrameOutcome EepromFirmware::OnFrame(const std::vector<uint8_t> &data, bool head
 }
 
 bool EepromFirmware::SetScanCodeMode(bool on) {
-  uint8_t &b = state_.memory[kModeByte];
-  b = on ? (b | kScanCodeBit) : (b & ~kScanCodeBit);
+  const uint8_t b = state_.memory[kModeByte];
+  Store(kModeByte, on ? (b | kScanCodeBit) : (b & ~kScanCodeBit));
   return true;
 }
 
@@ -237,22 +239,22 @@ bool EepromFirmware::ApplySetting(const std::vector<uint8_t> &data) {
       if (value.size() != 1 || (value[0] != '0' && value[0] != '1')) {
         return false;
       }
-      mem[s->byte] = value[0] == '1' ? (mem[s->byte] | s->setMask) : (mem[s->byte] & s->clearMask);
+      Store(s->byte, value[0] == '1' ? (mem[s->byte] | s->setMask) : (mem[s->byte] & s->clearMask));
       break;
     case Kind::kNumber:
       if (value.empty() || value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit)) {
         return false;
       }
-      mem[s->byte] = value.size() == 1
+      Store(s->byte, value.size() == 1
                          ? static_cast<uint8_t>(value[0] - '0')
-                         : static_cast<uint8_t>(((value[0] - '0') << 4) | (value[1] - '0'));
+                         : static_cast<uint8_t>(((value[0] - '0') << 4) | (value[1] - '0')));
       break;
     case Kind::kByte:
       // A chooser with nothing chosen sends the code alone, which clears the setting.
       if (value.size() > 1) {
         return false;
       }
-      mem[s->byte] = value.empty() ? 0 : value[0];
+      Store(s->byte, value.empty() ? 0 : value[0]);
       break;
     case Kind::kDigits: {
       if (value.size() > 2 || !std::all_of(value.begin(), value.end(), IsDigit)) {
@@ -262,14 +264,14 @@ bool EepromFirmware::ApplySetting(const std::vector<uint8_t> &data) {
       for (uint8_t c : value) {
         n = n * 10 + (c - '0');
       }
-      mem[s->byte] = static_cast<uint8_t>(n);
+      Store(s->byte, static_cast<uint8_t>(n));
       break;
     }
     case Kind::kText: {
       // A longer value is cut to the field so that it never spills into the next setting.
       const size_t length = s->length;
       for (size_t i = 0; i < length; ++i) {
-        mem[s->byte + i] = i < value.size() ? value[i] : 0;
+        Store(s->byte + i, i < value.size() ? value[i] : 0);
       }
       break;
     }

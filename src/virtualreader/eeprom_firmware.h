@@ -8,7 +8,7 @@ namespace vane {
 // write-setting, scan-code-mode and reset frames. It does not answer detection.
 class EepromFirmware : public Firmware {
  public:
-  explicit EepromFirmware(ReaderState &state) : state_(state) {}
+  EepromFirmware(ReaderState &state, const ReaderFaults &faults) : Firmware(state, faults) {}
   FrameOutcome OnFrame(const std::vector<uint8_t> &data, bool headless) override;
   bool OnRawData(const std::vector<uint8_t> &bytes) override;
   uint32_t ReplyDelayMs() const override;
@@ -17,7 +17,6 @@ class EepromFirmware : public Firmware {
   bool ApplySetting(const std::vector<uint8_t> &data);
   bool SetScanCodeMode(bool on);
 
-  ReaderState &state_;
   // The first frame of a reset has arrived; the next frame decides.
   bool resetArmed_ = false;
 };

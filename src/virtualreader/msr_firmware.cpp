@@ -112,9 +112,13 @@ bool MsrFirmware::OnRawData(const std::vector<uint8_t> &bytes) {
   }
   // Bytes beyond the named count, or beyond the end of memory, are dropped.
   const size_t n = std::min({programCount_, bytes.size(), kConfigSize - programAddress_});
-  std::copy_n(bytes.begin(), n,
-              state_.memory.begin() + static_cast<std::ptrdiff_t>(programAddress_));
   programCount_ = 0;
+  if (faults_.ignoreProgram) {
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Store(programAddress_ + i, bytes[i]);
+  }
   return n > 0;
 }
 

@@ -8,13 +8,12 @@ namespace vane {
 // loads its default set. It keeps 256 configuration bytes.
 class MsrFirmware : public Firmware {
  public:
-  explicit MsrFirmware(ReaderState &state) : state_(state) {}
+  MsrFirmware(ReaderState &state, const ReaderFaults &faults) : Firmware(state, faults) {}
   FrameOutcome OnFrame(const std::vector<uint8_t> &data, bool headless) override;
   bool OnRawData(const std::vector<uint8_t> &bytes) override;
   uint32_t ReplyDelayMs() const override;
 
  private:
-  ReaderState &state_;
   // Set by a block-program frame until its data has arrived.
   size_t programAddress_ = 0;
   size_t programCount_ = 0;

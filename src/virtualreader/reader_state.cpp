@@ -1,5 +1,6 @@
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "common/text.h"
@@ -93,6 +94,10 @@ ReaderState FactoryReaderState(const std::string &firmware) {
 }
 
 ReaderState LoadReaderState(const std::string &path) {
+  return LoadReaderState(path, std::cerr);
+}
+
+ReaderState LoadReaderState(const std::string &path, std::ostream &err) {
   std::string content;
   if (!ReadWholeFile(path, content)) {
     ReaderState factory = FactoryReaderState("2.00");
@@ -107,6 +112,7 @@ ReaderState LoadReaderState(const std::string &path) {
   std::string memoryRaw;
   bool haveVersion = false;
   bool haveMemory = false;
+  std::string faults;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') {
@@ -126,6 +132,8 @@ ReaderState LoadReaderState(const std::string &path) {
     } else if (key == "memory") {
       memoryRaw = raw;
       haveMemory = true;
+    } else if (key == "faults") {
+      faults = PlainValue(raw);
     }
   }
   ReaderState s = FactoryReaderState(firmware);
@@ -141,17 +149,24 @@ ReaderState LoadReaderState(const std::string &path) {
       s.memory = std::move(memory);
     }
   }
+  s.faults = faults;
+  ReaderFaults ignored;
+  for (const std::string &entry : ApplyFaultList(faults, ignored)) {
+    err << path << ": unknown fault \"" << entry << "\" ignored\n";
+  }
   return s;
 }
 
 bool SaveReaderState(const std::string &path, const ReaderState &state) {
-  if (state.version.find_first_of("\r\n") != std::string::npos) {
+  if (state.version.find_first_of("\r\n") != std::string::npos ||
+      state.faults.find_first_of("\r\n") != std::string::npos) {
     return false;
   }
   std::ostringstream out;
   out << "# Virtual reader: firmware 2.00, 1.90 or 1.7; version: the 26-character text a 2.00 or\n"
          "# 1.90 reader answers with; memory: its bytes in hexadecimal (256 configuration bytes,\n"
-         "# or 128 EEPROM bytes for 1.7). A key left empty takes its factory value.\n";
+         "# or 128 EEPROM bytes for 1.7); faults: a comma-separated list of faults to switch on\n"
+         "# (see the README). A key left empty takes its factory value.\n";
   out << "firmware=" << state.firmware << "\n";
   out << "version=" << state.version << "\n";
   out << "memory=";
@@ -160,6 +175,9 @@ bool SaveReaderState(const std::string &path, const ReaderState &state) {
     out << kHex[b >> 4] << kHex[b & 0x0F];
   }
   out << "\n";
+  if (!state.faults.empty()) {
+    out << "faults=" << state.faults << "\n";
+  }
   return ReplaceFileAtomically(path, out.str());
 }
 

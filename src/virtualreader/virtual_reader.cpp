@@ -1,5 +1,6 @@
 #include "virtualreader/virtual_reader.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "common/protocol.h"
@@ -9,11 +10,19 @@
 
 namespace vane {
 
-std::unique_ptr<Firmware> MakeFirmware(ReaderState &state) {
+std::unique_ptr<Firmware> MakeFirmware(ReaderState &state, const ReaderFaults &faults) {
   if (state.firmware == "1.7") {
-    return std::make_unique<EepromFirmware>(state);
+    return std::make_unique<EepromFirmware>(state, faults);
   }
-  return std::make_unique<MsrFirmware>(state);
+  return std::make_unique<MsrFirmware>(state, faults);
+}
+
+void Firmware::Store(size_t byte, uint8_t value) {
+  const auto &corrupt = faults_.corruptBytes;
+  if (std::find(corrupt.begin(), corrupt.end(), static_cast<int>(byte)) != corrupt.end()) {
+    value ^= 0x01;
+  }
+  state_.memory[byte] = value;
 }
 
 namespace {
@@ -53,14 +62,17 @@ struct PendingKey {
 class VirtualReader::Impl {
  public:
   Impl(Clock &clock, KeySink &keys, ReaderState state)
-      : clock_(clock), keys_(keys), state_(std::move(state)), firmware_(MakeFirmware(state_)) {}
+      : clock_(clock), keys_(keys), state_(std::move(state)) {
+    ApplyFaultList(state_.faults, faults_);
+    firmware_ = MakeFirmware(state_, faults_);
+  }
 
   Clock &clock_;
   KeySink &keys_;
   ReaderState state_;
+  ReaderFaults faults_;
   std::unique_ptr<Firmware> firmware_;
   std::string statePath_;
-  ReaderFaults faults_;
   bool numLock_ = true;
   uint32_t keyIntervalMs_ = kDefaultKeyIntervalMs;
   std::vector<uint8_t> dataWrites_;
@@ -197,8 +209,10 @@ class VirtualReader::Impl {
       }
     }
     strays(n);
-    faults_.strayKeys.clear();
-    faults_.dropReplyKey = -1;
+    if (!faults_.everyReply) {
+      faults_.strayKeys.clear();
+      faults_.dropReplyKey = -1;
+    }
     if (!typing_ && !pending_.empty()) {
       typing_ = true;
       Schedule(firmware_->ReplyDelayMs());

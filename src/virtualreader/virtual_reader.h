@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ struct ReaderState {
   std::string firmware = "2.00";  // "2.00", "1.90" or "1.7"
   std::string version;  // 26-character version text (2.00/1.90); chars 23..26 are the number
   std::vector<uint8_t> memory;  // 256 configuration bytes (2.00/1.90) or 128 EEPROM bytes (1.7)
+  // The faults= line as written (without its comment): switched on at start, kept by a save.
+  std::string faults;
 };
 
 // The state a reader of this firmware leaves the factory with. An unknown firmware name gives a
@@ -26,6 +29,8 @@ ReaderState FactoryReaderState(const std::string &firmware);
 // a missing file is created with factory defaults; a missing/empty/malformed key takes its
 // factory value.
 ReaderState LoadReaderState(const std::string &path);
+// As above; a faults= entry it does not know is reported on err with the file's name.
+ReaderState LoadReaderState(const std::string &path, std::ostream &err);
 bool SaveReaderState(const std::string &path, const ReaderState &state);
 
 // Faults a test can switch on to see how the programs cope.
@@ -39,7 +44,27 @@ struct ReaderFaults {
   bool busyForever =
       false;          // the controller's input buffer never empties (status bit 0x02 stays set)
   int busyReads = 0;  // after each data-port write, this many status reads see the buffer full
+  // dropReplyKey and strayKeys hold for every reply instead of only the next one.
+  bool everyReply = false;
+  // 2.00/1.90: block programs are taken but not stored; 1.7: setting and scan-code-mode frames
+  // are ignored.
+  bool ignoreProgram = false;
+  // These bytes are stored with their lowest bit flipped whenever they are programmed or written.
+  std::vector<int> corruptBytes;
 };
+
+// The faults a state file's faults= line switches on: a comma-separated list of
+//   silent            the reader answers nothing
+//   no-driver         the port library cannot be opened
+//   drop-key=N        reply key N (from 0) of every reply is not typed
+//   stray-key=N       an A key press is typed before reply key N of every reply
+//   busy              the controller's input buffer never empties
+//   busy=N            after each data-port write, N status reads see the buffer full
+//   ignore-program    block programs (2.00/1.90) or setting frames (1.7) are not stored
+//   corrupt=N         byte N is stored with its lowest bit flipped whenever it is written
+// Blanks around entries are allowed, empty entries skipped. Returns the entries it did not
+// understand; the others are applied to faults.
+std::vector<std::string> ApplyFaultList(const std::string &list, ReaderFaults &faults);
 
 class Firmware;
 
@@ -47,6 +72,7 @@ class Firmware;
 // its replies as key releases through the key sink, in the clock's time.
 class VirtualReader : public PortIo {
  public:
+  // The faults of state.faults are switched on; entries it does not know are left out.
   VirtualReader(Clock &clock, KeySink &keys, ReaderState state);
   ~VirtualReader() override;
   VirtualReader(const VirtualReader &) = delete;
