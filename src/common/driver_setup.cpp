@@ -41,10 +41,6 @@ std::string SystemDirectory(System &system) {
   return dir;
 }
 
-bool CopyFileOver(System &system, const std::string &source, const std::string &target) {
-  return system.CopyFileOver(source, target);
-}
-
 namespace {
 
 struct DriverFileStep {

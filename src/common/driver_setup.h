@@ -23,8 +23,6 @@ OsVersion QueryOsVersion(System &system);
 // The system directory without a trailing separator.
 std::string SystemDirectory(System &system);
 
-bool CopyFileOver(System &system, const std::string &source, const std::string &target);
-
 // Eepvane's driver-file set-up: nine look-ups with copies of missing files, then the opening of
 // the port library (a second opening after fall-back copies when the first fails). Returns the
 // result of the last opening; nothing is shown to the user.

@@ -29,12 +29,6 @@ class QtRuntime {
 
   Platform platform();
 
-  QtClock &clock() { return clock_; }
-  QtKeyboardHook &hook() { return hook_; }
-  QtKeySink &keySink() { return keySink_; }
-  QtDialogs &dialogs() { return dialogs_; }
-  LinuxSystem &system() { return system_; }
-  PortIo &port() { return *port_; }
   // The virtual reader when one is in use, else null.
   VirtualReader *virtualReader() { return reader_; }
 

@@ -74,10 +74,6 @@ void AboutDialog::SetFirmwareText(const std::string &text) {
   label6_->setText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 
-std::string AboutDialog::FirmwareText() const {
-  return label6_->text().toLatin1().toStdString();
-}
-
 std::string AboutDialog::VersionText() const {
   return label3_->text().toLatin1().toStdString();
 }

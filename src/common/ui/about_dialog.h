@@ -24,7 +24,6 @@ class AboutDialog : public QDialog {
 
   // Label6, e.g. "Firmware Version 1.7" after a good read.
   void SetFirmwareText(const std::string &text);
-  std::string FirmwareText() const;
   // Label3, where the main window takes its title's version text from.
   std::string VersionText() const;
 

@@ -94,8 +94,6 @@ class TransactionEngine {
   bool BeginOperation();
   void EndOperation();
 
-  Clock &clock() { return clock_; }
-
  private:
   Timer &ReplyTimer();
   void Report(int done, int total);

@@ -20,8 +20,6 @@ class QtDialogs : public Dialogs {
   std::string OpenFileName(const FileDialogSpec &spec) override;
   std::string SaveFileName(const FileDialogSpec &spec) override;
 
-  const std::string &ProgramName() const { return programName_; }
-
   // "*.DAT | *.DAT" / "All | *.*|Text | *.txt;*.lst" (description|pattern pairs) as a Qt name
   // filter list: "*.DAT (*.DAT)", "All (*.*)", "Text (*.txt *.lst)". A lone pattern is its own
   // description.
