@@ -14,30 +14,32 @@ const std::vector<std::string> kStartStop = {"*", "-", ".", " ", "$", "/", "+"};
 struct Place {
   const char *tabControl;
   const char *frameName;
+  const char *frameCaption;
 };
 
-constexpr Place kCommon = {"SSTab2", "Frame1"};
-constexpr Place kBarcode = {"SSTab1", "Frame2"};
-constexpr Place kCode39 = {"SSTab1", "frame3(0)"};
-constexpr Place kCodeBar = {"SSTab1", "frame3(1)"};
-constexpr Place kCodeMsi = {"SSTab1", "frame3(2)"};
-constexpr Place kCode128 = {"SSTab1", "frame3(3)"};
-constexpr Place kI25 = {"SSTab1", "frame3(4)"};
-constexpr Place kCode11 = {"SSTab1", "frame3(5)"};
-constexpr Place kUpcE = {"SSTab1", "frame3(6)"};
-constexpr Place kUpcA = {"SSTab1", "frame3(7)"};
-constexpr Place kEan8 = {"SSTab1", "frame3(8)"};
-constexpr Place kEan13 = {"SSTab1", "frame3(9)"};
-constexpr Place kMsrCommon = {"SSTab2", "frame3(10)"};
-constexpr Place kPrePost = {"SSTab2", "frame3(11)"};
-constexpr Place kErrors = {"SSTab2", "frame3(12)"};
-constexpr Place kParity = {"SSTab2", "frame3(13)"};
+constexpr Place kCommon = {"SSTab2", "Frame1", "Common Setting"};
+constexpr Place kBarcode = {"SSTab1", "Frame2", "Barcode Setting"};
+constexpr Place kCode39 = {"SSTab1", "frame3(0)", "Code 39"};
+constexpr Place kCodeBar = {"SSTab1", "frame3(1)", "Code Bar"};
+constexpr Place kCodeMsi = {"SSTab1", "frame3(2)", "Code MSI"};
+constexpr Place kCode128 = {"SSTab1", "frame3(3)", "Code 128"};
+constexpr Place kI25 = {"SSTab1", "frame3(4)", "Interleaved 2/5"};
+constexpr Place kCode11 = {"SSTab1", "frame3(5)", "Code 11"};
+constexpr Place kUpcE = {"SSTab1", "frame3(6)", "UPC-E"};
+constexpr Place kUpcA = {"SSTab1", "frame3(7)", "UPC-A"};
+constexpr Place kEan8 = {"SSTab1", "frame3(8)", "EAN-8"};
+constexpr Place kEan13 = {"SSTab1", "frame3(9)", "EAN-13"};
+constexpr Place kMsrCommon = {"SSTab2", "frame3(10)", "Msr Common Setting"};
+constexpr Place kPrePost = {"SSTab2", "frame3(11)", "Preamble/Postamble Setting"};
+constexpr Place kErrors = {"SSTab2", "frame3(12)", "Error Setting"};
+constexpr Place kParity = {"SSTab2", "frame3(13)", "Parity Check"};
 
 ItemInfo Base(int item, const Place &place, const char *label, ItemKind kind) {
   ItemInfo info;
   info.item = item;
   info.tabControl = place.tabControl;
   info.frameName = place.frameName;
+  info.frameCaption = place.frameCaption;
   info.label = label;
   info.kind = kind;
   return info;

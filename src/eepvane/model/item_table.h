@@ -38,8 +38,9 @@ enum class ItemKind {
 
 struct ItemInfo {
   int item = 0;
-  std::string tabControl;  // "SSTab2" (visible) or "SSTab1" (the barcode pages)
-  std::string frameName;   // object name of the frame: "Frame1", "frame3(11)", ...
+  std::string tabControl;    // "SSTab2" (visible) or "SSTab1" (the barcode pages)
+  std::string frameName;     // object name of the frame: "Frame1", "frame3(11)", ...
+  std::string frameCaption;  // caption at design; the settings catalogue groups by it
   std::string label;
   ItemKind kind = ItemKind::Fixed;
   std::vector<std::string> choices;  // entries of lstItem and the chooser; empty: edit value
