@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "common/driver_setup.h"
-#include "platform/fake_system.h"
+#include "support/fake_system.h"
 #include "support/support.h"
 
 namespace vane {

@@ -17,14 +17,10 @@ void PrintTo(const Variant &v, std::ostream *os) {
 }
 
 // The core over the 1.7 virtual reader, with a second row model that only reads.
-struct ReaderFixture {
-  VirtualClock clock;
-  DirectHook hook;
-  VirtualReader reader{clock, hook, FactoryReaderState("1.7")};
+struct ReaderFixture : ::vane::test::VirtualPlatform {
+  ReaderFixture() : VirtualPlatform(FactoryReaderState("1.7")) {}
+
   std::unique_ptr<Timer> timer1 = clock.CreateTimer();
-  vane::test::TempFolder temp;
-  FakeSystem system{temp.path()};
-  ScriptedDialogs dialogs;
   ScriptedPrePost prePost;
   ControllerChannel channel{reader, hook, *timer1};
   EepromTransfer transfer{channel, clock, system};

@@ -13,12 +13,9 @@
 #include "eepvane/channel/eeprom_transfer.h"
 #include "eepvane/model/eeprom_model.h"
 #include "eepvane/model/row_model.h"
-#include "platform/direct_hook.h"
-#include "platform/fake_system.h"
 #include "platform/port_io.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/virtual_clock.h"
 #include "support/support.h"
+#include "support/virtual_platform.h"
 
 namespace vane::eepvane::test {
 
@@ -100,14 +97,11 @@ inline std::vector<uint8_t> ReplyKeys(int major, int minor, const std::vector<ui
 }
 
 // Everything the core needs, over a scripted port.
-struct CoreFixture {
-  VirtualClock clock;
-  DirectHook hook;
+struct CoreFixture : ::vane::test::VirtualPlatform {
+  CoreFixture() : VirtualPlatform(FactoryReaderState("1.7")) { UsePort(port); }
+
   ScriptedPort port;
   std::unique_ptr<Timer> timer1 = clock.CreateTimer();
-  vane::test::TempFolder temp;
-  FakeSystem system{temp.path()};
-  ScriptedDialogs dialogs;
   ScriptedPrePost prePost;
   ControllerChannel channel{port, hook, *timer1};
   EepromTransfer transfer{channel, clock, system};

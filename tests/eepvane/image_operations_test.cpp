@@ -4,12 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/direct_hook.h"
-#include "platform/fake_system.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/virtual_clock.h"
 #include "support/support.h"
-#include "virtualreader/virtual_reader.h"
+#include "support/virtual_platform.h"
 
 namespace vane::eepvane {
 namespace {
@@ -43,24 +39,19 @@ class NoPrePost : public PrePostDialogSeam {
   void Run(EepromModel &model) override { model.PrePostCancelled = true; }
 };
 
-struct OperationsRig {
+struct OperationsRig : ::vane::test::VirtualPlatform {
   OperationsRig()
-      : reader(clock, hook, FactoryReaderState("1.7")),
+      : VirtualPlatform(FactoryReaderState("1.7")),
         port(reader),
-        system(folder.path()),
         timer1(clock.CreateTimer()),
         channel(port, hook, *timer1),
         transfer(channel, clock, system),
         model(transfer, rows, dialogs, prePost),
-        ops(model, port, clock, dialogs, system) {}
+        ops(model, port, clock, dialogs, system) {
+    UsePort(port);
+  }
 
-  VirtualClock clock;
-  DirectHook hook;
-  VirtualReader reader;
   StuckStatusPort port;
-  ScriptedDialogs dialogs;
-  test::TempFolder folder;
-  FakeSystem system;
   std::unique_ptr<Timer> timer1;
   ControllerChannel channel;
   EepromTransfer transfer;
@@ -124,7 +115,9 @@ TEST(ImageOperationsTest, AnOperationStartedDuringAReadIsRefused) {
   rig.ops.Read();
 
   EXPECT_EQ(rig.dialogs.Texts(),
-            (std::vector<std::string>{kBusyRefusal, "Read setting from EEPROM success!"}));
+            (std::vector<std::string>{
+                "Another operation is still running. Please wait until it has finished.",
+                "Read setting from EEPROM success!"}));
   EXPECT_FALSE(rig.ops.Busy());
   EXPECT_EQ(rig.reader.DataWrites().size(), 8u);  // the read's own frame, nothing else
 }

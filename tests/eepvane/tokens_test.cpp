@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eepvane/model/tokens.h"
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace vane::eepvane {
 namespace {

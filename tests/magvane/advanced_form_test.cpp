@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace vane::magvane {
 namespace {
@@ -97,7 +97,8 @@ TEST_F(AdvancedFormTest, OutOfRangeCellOpensEmptyInPaddedBoxesAndBlocksTheSaveIn
   const auto before = tables.MsrTable;
   EXPECT_FALSE(form.Save());
   EXPECT_EQ(badBox, 48);
-  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{kHexByteOnly, kBadHexadecimal}));
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Value should be only one byte hexidecimal",
+                                                       "Bad Hexidecimal "}));
   EXPECT_EQ(tables.MsrTable, before);
 
   form.ChangeBox(48, "");

@@ -13,6 +13,7 @@ namespace vane::magvane {
 namespace {
 
 using test::PatternImage;
+using vane::test::OneBoxMismatch;
 using vane::test::ReadWholeFile;
 using vane::test::TempFolder;
 using vane::test::WriteWholeFile;
@@ -152,10 +153,7 @@ TEST_F(OpenTest, OnlyAnExistingFileOfExactlyThatNameIsOpened) {
     rig.dialogs.Clear();
     rig.dialogs.QueueFileName(name);
     rig.app.Open();
-    ASSERT_EQ(rig.dialogs.boxes.size(), 1u) << name;
-    EXPECT_EQ(rig.dialogs.boxes[0].text, "File not found!");
-    EXPECT_EQ(rig.dialogs.boxes[0].title, "Message");
-    EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(OneBoxMismatch(rig.dialogs, "File not found!", "Message", Icon::Error), "") << name;
   }
   rig.dialogs.Clear();
   rig.app.Open();  // cancelled
@@ -268,10 +266,9 @@ TEST_F(OpenTest, AFileThatCannotBeReadIsNamedAndChangesNothing) {
     rig.dialogs.Clear();
     rig.dialogs.QueueFileName(path);
     rig.app.Open();
-    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(rig.dialogs.boxes[0].text, "The file \"" + path + "\" cannot be read.");
-    EXPECT_EQ(rig.dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+    EXPECT_EQ(OneBoxMismatch(rig.dialogs, "The file \"" + path + "\" cannot be read.", "Error",
+                             Icon::Error),
+              "");
     EXPECT_EQ(rig.app.Tables.ConfigImage, PatternImage(9));
   }
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace vane::magvane {
 namespace {

@@ -122,7 +122,8 @@ TEST_F(AppTest, AFailedReadSaysSoAndChangesNothing) {
   EXPECT_EQ(rig.app.Tables.ConfigImage, before.ConfigImage);
   EXPECT_EQ(rig.app.Tables.MsrTable, before.MsrTable);
   ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
-  EXPECT_EQ(rig.dialogs.boxes[0].text, kReadFailed);
+  EXPECT_EQ(rig.dialogs.boxes[0].text,
+            "Can't read the configuration from the device. Nothing was changed.");
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_EQ(rig.waiting.events.back(), "Close");
 }

@@ -9,12 +9,8 @@
 
 #include "magvane/model/config_files.h"
 #include "magvane/model/magvane_app.h"
-#include "platform/direct_hook.h"
-#include "platform/fake_system.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/virtual_clock.h"
 #include "support/support.h"
-#include "virtualreader/virtual_reader.h"
+#include "support/virtual_platform.h"
 
 namespace vane::magvane::test {
 
@@ -87,15 +83,11 @@ class RecordingSteps : public ConnectSteps {
 using ::vane::test::RecordingWaiting;
 
 // The whole magvane core against a virtual reader, in virtual time.
-class Rig {
+class Rig : public ::vane::test::VirtualPlatform {
  public:
   explicit Rig(ReaderState state = FactoryReaderState("2.00"))
-      : system(temp.path()),
-        reader(clock, hook, std::move(state)),
-        port(reader, clock),
-        platform{port, hook, clock, dialogs, system},
-        app(platform),
-        timers(clock) {
+      : VirtualPlatform(std::move(state)), port(reader, clock), app(platform), timers(clock) {
+    UsePort(port);
     app.SetReplyTimerSource(&timers);
     app.SetWaitingView(&waiting);
   }
@@ -106,14 +98,7 @@ class Rig {
 
   std::vector<uint8_t> ReaderMemory() const { return reader.State().memory; }
 
-  vane::test::TempFolder temp;
-  VirtualClock clock;
-  DirectHook hook;
-  ScriptedDialogs dialogs;
-  FakeSystem system;
-  VirtualReader reader;
   TimedPort port;
-  Platform platform;
   MagvaneApp app;
   TestTimerSource timers;
   RecordingWaiting waiting;

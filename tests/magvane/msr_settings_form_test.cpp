@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace vane::magvane {
 namespace {
@@ -45,16 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DelayCase{"25", 0x25, nullptr}, DelayCase{"9", 9, nullptr},
                       DelayCase{"010", 0x01, nullptr}, DelayCase{"099", 0x09, nullptr},
                       DelayCase{"", 0, nullptr}, DelayCase{"99", 0x99, nullptr},
-                      DelayCase{"100", 0x77, kDelayTooLarge},
-                      DelayCase{"123456789012345678901234567890", 0x77, kDelayTooLarge},
-                      DelayCase{"1a", 0x77, kDelayNotNumeric},
-                      DelayCase{"-5", 0x77, kDelayNotNumeric}));
+                      DelayCase{"100", 0x77, "Should be small then 99 "},
+                      DelayCase{"123456789012345678901234567890", 0x77, "Should be small then 99 "},
+                      DelayCase{"1a", 0x77, "Should be all numeric"},
+                      DelayCase{"-5", 0x77, "Should be all numeric"}));
 
 TEST_F(MsrSettingsFormTest, RefreshShowsDelayNibblesAsCharactersAndRefusesNonDigits) {
   Cell(kCellDelay) = 0x1A;
   form.Refresh();
   EXPECT_EQ(form.DelayText(), "1:");
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kDelayNotNumeric});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Should be all numeric"});
   EXPECT_EQ(Cell(kCellDelay), 0x1A);
 
   // The same text again is no change: a second refresh does not repeat the box.

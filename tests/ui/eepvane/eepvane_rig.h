@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "eepvane/ui/frm_msr.h"
-#include "platform/direct_hook.h"
-#include "platform/fake_system.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/virtual_clock.h"
 #include "support/support.h"
-#include "virtualreader/virtual_reader.h"
+#include "support/virtual_platform.h"
 
 namespace vane::eepvane::test {
 
 // Eepvane's main window over a 1.7 virtual reader in virtual time; the reader types straight
 // into the hook, boxes are scripted and the file system is a temporary folder.
-struct Rig {
-  explicit Rig(ReaderState state = FactoryReaderState("1.7"))
-      : reader(clock, hook, std::move(state)), system(folder.path()) {}
+struct Rig : ::vane::test::VirtualPlatform {
+  explicit Rig(ReaderState state = FactoryReaderState("1.7")) : VirtualPlatform(std::move(state)) {}
 
   void Start(PrePostRunner prePost = {}) {
     app = std::make_unique<EepvaneApp>(platform, [this] { ++quits; });
@@ -42,13 +37,6 @@ struct Rig {
   QComboBox *Chooser(const QString &name) const { return Find<QComboBox>(name); }
   int Byte(int b) const { return app->Model.EepromImage[static_cast<size_t>(b)]; }
 
-  VirtualClock clock;
-  DirectHook hook;
-  VirtualReader reader;
-  ScriptedDialogs dialogs;
-  vane::test::TempFolder folder;
-  FakeSystem system;
-  Platform platform{reader, hook, clock, dialogs, system};
   int quits = 0;  // times the program was ended
   std::unique_ptr<EepvaneApp> app;
   std::unique_ptr<frmMsr> window;

@@ -29,7 +29,7 @@ class LauncherTest : public QObject {
     MagvaneRig rig(MagvaneRig::Reader("2.00"));
     rig.Reader().Faults().libraryFails = true;
     rig.windows.Start();
-    QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{kCantOpenKeyboardIo});
+    QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{"Can't open keyboard I/O"});
     QVERIFY(rig.windows.Launcher()->isVisible());
   }
 

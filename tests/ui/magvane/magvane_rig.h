@@ -16,24 +16,18 @@
 #include "magvane/model/config_files.h"
 #include "magvane/model/magvane_app.h"
 #include "magvane/ui/magvane_windows.h"
-#include "platform/direct_hook.h"
-#include "platform/fake_system.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/virtual_clock.h"
 #include "support/support.h"
-#include "virtualreader/virtual_reader.h"
+#include "support/virtual_platform.h"
 
 namespace vane::magvane::test {
 
 // Magvane's windows over a virtual reader in virtual time: the reader types into the direct
 // hook, boxes are scripted, the program folder is a temporary one holding the data files the
 // test writes, and the pre/postamble dialog answers from a queue.
-class MagvaneRig {
+class MagvaneRig : public ::vane::test::VirtualPlatform {
  public:
-  explicit MagvaneRig(const ReaderState &reader, const ImageCells &defaults = {})
-      : system(temp.path()),
-        reader_(clock, hook, reader),
-        platform{reader_, hook, clock, dialogs, system},
+  explicit MagvaneRig(const ReaderState &state, const ImageCells &defaults = {})
+      : VirtualPlatform(state),
         app(platform),
         windows(
             app, [this] { ++quits; },
@@ -70,23 +64,12 @@ class MagvaneRig {
   }
 
   mainqv310 &Main() { return *windows.MainMenu(); }
-  VirtualReader &Reader() { return reader_; }
-  std::vector<uint8_t> ReaderMemory() const { return reader_.State().memory; }
+  VirtualReader &Reader() { return reader; }
+  std::vector<uint8_t> ReaderMemory() const { return reader.State().memory; }
   std::vector<uint8_t> MsrBytes() const {
     return std::vector<uint8_t>(app.Tables.MsrTable.begin(), app.Tables.MsrTable.begin() + 256);
   }
 
-  vane::test::TempFolder temp;
-  VirtualClock clock;
-  DirectHook hook;
-  ScriptedDialogs dialogs;
-  FakeSystem system;
-
- private:
-  VirtualReader reader_;
-
- public:
-  Platform platform;
   MagvaneApp app;
   std::deque<PrePostOutcome> prePostAnswers;
   std::vector<PrePostSetup> prePostShown;

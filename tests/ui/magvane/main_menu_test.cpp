@@ -46,7 +46,7 @@ class MainMenuTest : public QObject {
     QCOMPARE(m.Label1->text(), QStringLiteral(" VR68 MSR FW   2.00"));
     rig.Reader().Faults().silent = true;
     m.Command2->click();
-    QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{kCantReadVersion});
+    QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{"Can't Read the Version from Device "});
     QCOMPARE(m.Label1->text(), QStringLiteral(" VR68 MSR FW   2.00"));
   }
 
@@ -85,7 +85,8 @@ class MainMenuTest : public QObject {
                                           : static_cast<QWidget *>(&rig.Main());
     Find<QPushButton>(window, button)->click();
     QCOMPARE(rig.dialogs.boxes.size(), size_t(1));
-    QCOMPARE(rig.dialogs.boxes[0].text, std::string(kReadFailed));
+    QCOMPARE(rig.dialogs.boxes[0].text,
+             std::string("Can't read the configuration from the device. Nothing was changed."));
     QCOMPARE(rig.dialogs.boxes[0].icon, Icon::Error);
     QVERIFY(rig.app.Tables.MsrTable == tables);
     QVERIFY(rig.app.Tables.ConfigImage == image);
@@ -191,8 +192,8 @@ class MainMenuTest : public QObject {
     }
     QCOMPARE(rig.ReaderMemory(), factory);
     QCOMPARE(rig.dialogs.boxes.size(), size_t(1));
-    QCOMPARE(rig.dialogs.boxes[0].text, std::string(kReadBackQuestion));
-    QCOMPARE(rig.dialogs.boxes[0].title, std::string(kReadBackTitle));
+    QCOMPARE(rig.dialogs.boxes[0].text, std::string("Read back all Setting!"));
+    QCOMPARE(rig.dialogs.boxes[0].title, std::string("Default Setting"));
     QCOMPARE(rig.dialogs.boxes[0].buttons, Buttons::YesNo);
     if (Answer(answer) == Answer::Yes) {
       QCOMPARE(rig.MsrBytes(), factory);

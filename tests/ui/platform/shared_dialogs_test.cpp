@@ -9,7 +9,7 @@
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
 #include "platform/qt/latin1.h"
-#include "platform/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 using namespace vane;
 
