@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -79,6 +80,13 @@ bool ParseVersion(const std::string &raw, std::string &out) {
   return true;
 }
 
+bool HasControlCharacter(const std::string &text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 }  // namespace
 
 ReaderState FactoryReaderState(const std::string &firmware) {
@@ -93,6 +101,96 @@ ReaderState FactoryReaderState(const std::string &firmware) {
   return s;
 }
 
+ReaderState ParseReaderState(const std::string &content, const std::string &name,
+                             std::ostream &err) {
+  std::string firmware;
+  std::string versionRaw;
+  std::string memoryRaw;
+  std::string faults;
+  size_t faultsLine = 0;
+  size_t firmwareLine = 0;
+  size_t versionLine = 0;
+  size_t memoryLine = 0;
+  size_t lineNumber = 0;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) {
+      end = content.size();
+    }
+    std::string line = content.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    // Editors and line-ending conversions leave one or more CRs before the LF; all of them
+    // belong to the line end, whatever mix the file holds.
+    while (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const size_t eq = line.find('=');
+    const std::string key = Trim(line.substr(0, eq));
+    if (eq == std::string::npos || key.empty() || key[0] == '#') {
+      continue;
+    }
+    std::string raw = line.substr(eq + 1);
+    if (key == "firmware") {
+      firmware = PlainValue(raw);
+      firmwareLine = lineNumber;
+    } else if (key == "version") {
+      versionRaw = std::move(raw);
+      versionLine = lineNumber;
+    } else if (key == "memory") {
+      memoryRaw = std::move(raw);
+      memoryLine = lineNumber;
+    } else if (key == "faults") {
+      faults = PlainValue(raw);
+      faultsLine = lineNumber;
+    }
+  }
+  auto refuse = [&](size_t line, const std::string &what) {
+    err << name << ":" << line << ": " << what << "\n";
+  };
+  if (firmwareLine != 0 && !firmware.empty() && !KnownFirmware(firmware)) {
+    refuse(firmwareLine, "firmware \"" + ValueForMessage(firmware) +
+                             "\" is not 2.00, 1.90 or 1.7; the reader is a 2.00 reader");
+  }
+  ReaderState s = FactoryReaderState(firmware);
+  if (versionLine != 0 && s.firmware != "1.7" && !Trim(versionRaw).empty()) {
+    std::string version;
+    if (!ParseVersion(versionRaw, version)) {
+      refuse(versionLine, "version \"" + ValueForMessage(versionRaw) + "\" is not " +
+                              std::to_string(kVersionLength) +
+                              " characters; the factory version is used");
+    } else if (HasControlCharacter(version)) {
+      refuse(versionLine, "version \"" + ValueForMessage(version) +
+                              "\" holds a control character; the factory version is used");
+    } else {
+      s.version = version;
+    }
+  }
+  if (memoryLine != 0 && !PlainValue(memoryRaw).empty()) {
+    std::vector<uint8_t> memory;
+    if (ParseMemory(PlainValue(memoryRaw), MemorySize(s.firmware), memory)) {
+      s.memory = std::move(memory);
+    } else {
+      refuse(memoryLine, "memory is not " + std::to_string(2 * MemorySize(s.firmware)) +
+                             " hexadecimal digits for firmware " + s.firmware +
+                             "; the factory memory is used");
+    }
+  }
+  // Kept as they are, a control character would make every later save fail.
+  if (HasControlCharacter(faults)) {
+    refuse(faultsLine, "faults \"" + ValueForMessage(faults) +
+                           "\" hold a control character; no fault is switched on");
+    faults.clear();
+  }
+  s.faults = faults;
+  ReaderFaults ignored;
+  for (const std::string &entry : ApplyFaultList(faults, ignored)) {
+    err << name << ": unknown fault \"" << ValueForMessage(entry) << "\" ignored\n";
+  }
+  return s;
+}
+
 ReaderState LoadReaderState(const std::string &path) {
   return LoadReaderState(path, std::cerr);
 }
@@ -101,67 +199,15 @@ ReaderState LoadReaderState(const std::string &path, std::ostream &err) {
   std::string content;
   if (!ReadWholeFile(path, content)) {
     ReaderState factory = FactoryReaderState("2.00");
-    if (!std::filesystem::exists(path)) {
-      SaveReaderState(path, factory);
+    if (!std::filesystem::exists(path) && !SaveReaderState(path, factory)) {
+      err << path << ": the virtual reader's state file cannot be created\n";
     }
     return factory;
   }
-  std::istringstream in(content);
-  std::string firmware;
-  std::string versionRaw;
-  std::string memoryRaw;
-  bool haveVersion = false;
-  bool haveMemory = false;
-  std::string faults;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    size_t eq = line.find('=');
-    std::string key = Trim(line.substr(0, eq));
-    if (eq == std::string::npos || key.empty() || key[0] == '#') {
-      continue;
-    }
-    std::string raw = line.substr(eq + 1);
-    if (key == "firmware") {
-      firmware = PlainValue(raw);
-    } else if (key == "version") {
-      versionRaw = raw;
-      haveVersion = true;
-    } else if (key == "memory") {
-      memoryRaw = raw;
-      haveMemory = true;
-    } else if (key == "faults") {
-      faults = PlainValue(raw);
-    }
-  }
-  ReaderState s = FactoryReaderState(firmware);
-  if (haveVersion && s.firmware != "1.7") {
-    std::string version;
-    if (ParseVersion(versionRaw, version)) {
-      s.version = version;
-    }
-  }
-  if (haveMemory) {
-    std::vector<uint8_t> memory;
-    if (ParseMemory(PlainValue(memoryRaw), MemorySize(s.firmware), memory)) {
-      s.memory = std::move(memory);
-    }
-  }
-  s.faults = faults;
-  ReaderFaults ignored;
-  for (const std::string &entry : ApplyFaultList(faults, ignored)) {
-    err << path << ": unknown fault \"" << entry << "\" ignored\n";
-  }
-  return s;
+  return ParseReaderState(content, path, err);
 }
 
-bool SaveReaderState(const std::string &path, const ReaderState &state) {
-  if (state.version.find_first_of("\r\n") != std::string::npos ||
-      state.faults.find_first_of("\r\n") != std::string::npos) {
-    return false;
-  }
+std::string FormatReaderState(const ReaderState &state) {
   std::ostringstream out;
   out << "# Virtual reader: firmware 2.00, 1.90 or 1.7; version: the 26-character text a 2.00 or\n"
          "# 1.90 reader answers with; memory: its bytes in hexadecimal (256 configuration bytes,\n"
@@ -178,7 +224,15 @@ bool SaveReaderState(const std::string &path, const ReaderState &state) {
   if (!state.faults.empty()) {
     out << "faults=" << state.faults << "\n";
   }
-  return ReplaceFileAtomically(path, out.str());
+  return out.str();
+}
+
+bool SaveReaderState(const std::string &path, const ReaderState &state) {
+  // Such a value could not be read back as it was.
+  if (HasControlCharacter(state.version) || HasControlCharacter(state.faults)) {
+    return false;
+  }
+  return ReplaceFileAtomically(path, FormatReaderState(state));
 }
 
 }  // namespace vane

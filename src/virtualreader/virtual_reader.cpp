@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iostream>
 
 #include "common/protocol.h"
 #include "virtualreader/eeprom_firmware.h"
@@ -186,8 +187,12 @@ class VirtualReader::Impl {
   }
 
   void MemoryChanged() {
-    if (!statePath_.empty()) {
-      SaveReaderState(statePath_, state_);
+    // A person or the next program relies on the file; a reader that quietly forgot its
+    // programming at the next start would look like a fault of the program that wrote it.
+    if (!statePath_.empty() && !SaveReaderState(statePath_, state_)) {
+      std::cerr << statePath_
+                << ": the virtual reader's state file cannot be written; its memory changed but "
+                   "will be lost when the reader is started again\n";
     }
   }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,12 +25,20 @@ struct ReaderState {
 // The state a reader of this firmware leaves the factory with. An unknown firmware name gives a
 // 2.00 reader.
 ReaderState FactoryReaderState(const std::string &firmware);
-// Reads the human-editable state file (firmware=, version=, memory= lines, '#' comments);
-// a missing file is created with factory defaults; a missing/empty/malformed key takes its
-// factory value.
+// The human-editable state file's content (firmware=, version=, memory= lines, '#' comments).
+// A line ends at LF; any CRs before it belong to the line end. A missing or empty key takes its
+// factory value; a malformed one (a version of other than 26 characters or holding a control
+// character, memory of the wrong size, an unknown firmware, faults holding a control character)
+// too, and err gets a line "name:line: ..." that says what was refused.
+ReaderState ParseReaderState(const std::string &content, const std::string &name,
+                             std::ostream &err);
+std::string FormatReaderState(const ReaderState &state);
+// Reads the state file; a missing file is created with factory defaults. Refusals and faults=
+// entries it does not know go to err (standard error by default).
 ReaderState LoadReaderState(const std::string &path);
-// As above; a faults= entry it does not know is reported on err with the file's name.
 ReaderState LoadReaderState(const std::string &path, std::ostream &err);
+// Replaces the file as a whole; false (the file as it was) when it cannot be written or the
+// version or the faults hold a control character.
 bool SaveReaderState(const std::string &path, const ReaderState &state);
 
 // Faults a test can switch on to see how the programs cope.

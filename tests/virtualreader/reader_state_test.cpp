@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 
 #include "support/support.h"
 #include "virtualreader/reader_fixture.h"
@@ -141,6 +142,117 @@ TEST(ReaderStateFile, ReaderRewritesTheFileOnlyWhenItsMemoryChanges) {
     reader.SetPortVal(kKbdDataPort, b, 1);
   }
   EXPECT_EQ(LoadReaderState(file).memory, reader.State().memory);
+}
+
+// Whatever an editor or a line-ending conversion made of the line ends, the file says the same.
+class ReaderStateLineEnds : public ::testing::TestWithParam<std::pair<const char *, std::string>> {
+};
+
+TEST_P(ReaderStateLineEnds, AnyMixOfLfCrLfAndStrayCrsReadsTheSame) {
+  const std::string ends = GetParam().second;
+  const std::string lines[] = {"# a reader", "firmware=1.90", "version=" + kVersion,
+                               "memory=" + Hex(kMem256)};
+  std::string content;
+  const std::vector<std::string> kinds = {"\n", "\r\n", "\r\r\n", "\r\r\r\n"};
+  for (size_t i = 0; i < 4; ++i) {
+    content += lines[i] + kinds[static_cast<size_t>(ends[i % ends.size()] - '0')];
+  }
+  std::ostringstream err;
+  const ReaderState s = ParseReaderState(content, "state", err);
+  EXPECT_EQ(s.firmware, "1.90");
+  EXPECT_EQ(s.version, kVersion);
+  EXPECT_EQ(s.memory, kMem256);
+  EXPECT_EQ(err.str(), "");
+}
+
+// Digits pick the end of each line in turn: 0 LF, 1 CR LF, 2 CR CR LF, 3 CR CR CR LF.
+INSTANTIATE_TEST_SUITE_P(Ends, ReaderStateLineEnds,
+                         ::testing::Values(std::make_pair("Lf", std::string("0")),
+                                           std::make_pair("CrLf", std::string("1")),
+                                           std::make_pair("CrCrLf", std::string("2")),
+                                           std::make_pair("Mixed", std::string("0123"))),
+                         [](const auto &info) { return std::string(info.param.first); });
+
+struct RefusalCase {
+  const char *name;
+  std::string versionLine;
+  std::string message;  // what standard error says, after "state:2: "
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ReaderStateVersionRefused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ReaderStateVersionRefused, FactoryVersionAndALineOnStandardErrorNamingTheLine) {
+  const RefusalCase &c = GetParam();
+  std::ostringstream err;
+  const ReaderState s = ParseReaderState(
+      "firmware=1.90\n" + c.versionLine + "\nmemory=" + Hex(kMem256) + "\n", "state", err);
+  EXPECT_EQ(s.version, FactoryReaderState("1.90").version);
+  EXPECT_EQ(s.version.substr(22), "1.90");
+  EXPECT_EQ(s.memory, kMem256) << "the rest of the file still counts";
+  EXPECT_EQ(err.str(), "state:2: " + c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ReaderStateVersionRefused,
+    ::testing::Values(
+        RefusalCase{"CarriageReturnInside", "version=MY READER 42\r         1.90",
+                    "version \"MY READER 42\\x0D         1.90\" holds a control character; the "
+                    "factory version is used"},
+        RefusalCase{"TabInside", "version=MY READER 42\t         1.90",
+                    "version \"MY READER 42\\x09         1.90\" holds a control character; the "
+                    "factory version is used"},
+        // One character short: before, the CR of a CR CR LF end became its last character and
+        // the version read "1.90\r", which is no 1.90.
+        RefusalCase{"OneShortBeforeStrayCr", "version=MY READER 42         1.90\r\r",
+                    "version \"MY READER 42         1.90\" is not 26 characters; the factory "
+                    "version is used"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class ReaderStateSaving : public ReaderFixture {
+ protected:
+  void ProgramTwoBytes(uint8_t address, uint8_t a, uint8_t b) {
+    SendFrame({0x75, address, 0x02});
+    Send({a, b, 0x00});
+  }
+};
+
+TEST_F(ReaderStateSaving, CrCrLfFileKeepsSavingAndTheMemorySurvivesARestart) {
+  TempFolder dir;
+  const std::string file = dir.File("state");
+  WriteWholeFile(
+      file, "firmware=1.90\r\r\nversion=" + kVersion + "\r\r\nmemory=" + Hex(kMem256) + "\r\r\n");
+  Make(LoadReaderState(file));
+  reader_->AttachStateFile(file);
+  testing::internal::CaptureStderr();
+  ProgramTwoBytes(0x10, 0xAB, 0xCD);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  std::vector<uint8_t> expected = kMem256;
+  expected[0x10] = 0xAB;
+  expected[0x11] = 0xCD;
+  const ReaderState restarted = LoadReaderState(file);
+  EXPECT_EQ(restarted.firmware, "1.90");
+  EXPECT_EQ(restarted.version, kVersion);
+  EXPECT_EQ(restarted.memory, expected);
+}
+
+TEST_F(ReaderStateSaving, EveryFailedSaveIsReportedOnStandardError) {
+  TempFolder dir;
+  const std::string file = dir.File("no/such/folder/state");
+  Make("2.00");
+  reader_->AttachStateFile(file);
+  testing::internal::CaptureStderr();
+  ProgramTwoBytes(0x10, 1, 2);
+  ProgramTwoBytes(0x20, 3, 4);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = file +
+                           ": the virtual reader's state file cannot be written; its memory "
+                           "changed but will be lost when the reader is started again\n";
+  EXPECT_EQ(err, line + line);
 }
 
 }  // namespace
