@@ -16,6 +16,8 @@ inline constexpr int kPlatformPosix = 100;  // a POSIX system that names itself
 // adds events of its own around them (the NT family), so a capture carries extra entries.
 enum class KeyStackFamily { Direct, Layered };
 
+enum class ReadOutcome { Read, Failed, TooLarge };
+
 struct OsVersionRaw {
   bool ok = false;
   int platformId = 0;
@@ -37,6 +39,11 @@ class System {
   // The whole content of the regular file at path. False, content untouched, when it cannot be
   // opened or read.
   virtual bool ReadFile(const std::string &path, std::string &content) = 0;
+  // As ReadFile for a file of at most limit bytes. A larger one is not read at all: TooLarge,
+  // with size set to its length, so that a stray huge file costs neither memory nor time.
+  // content changes only when the outcome is Read.
+  virtual ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                                   uint64_t &size) = 0;
   // Makes content the file at path, all or nothing: on failure the file is exactly as it was.
   // An existing file keeps its permission bits; a link is followed and stays a link.
   virtual bool ReplaceFile(const std::string &path, const std::string &content) = 0;

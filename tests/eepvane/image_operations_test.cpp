@@ -190,6 +190,29 @@ TEST(ImageOperationsTest, FailedFileReadsAndSavesAreNamedAndChangeNothing) {
   EXPECT_EQ(::vane::test::ReadWholeFile(file), "old contents");
 }
 
+TEST(ImageOperationsTest, AFileLargerThanAnySettingsFileIsRefusedUnread) {
+  OperationsRig rig;
+  ASSERT_TRUE(rig.ops.Startup());
+  const Image before = rig.model.EepromImage;
+  // 50 MB of one byte value, and a file one byte over the bound.
+  for (const uint64_t size : {uint64_t{50'000'000}, kMaxSettingsFileBytes + 1}) {
+    const std::string file = rig.system.WriteFile(rig.folder.File("huge.bin"), "");
+    std::filesystem::resize_file(file, size);
+    rig.system.bytesRead = 0;
+    rig.dialogs.Clear();
+    rig.dialogs.QueueFileName(file);
+    rig.ops.LoadFile();
+    EXPECT_EQ(rig.system.bytesRead, 0u);
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(rig.dialogs.boxes[0].text, "The file " + file + " is not a settings file: it is " +
+                                             std::to_string(size) +
+                                             " bytes long, and no settings file is longer than "
+                                             "65536 bytes. Nothing was loaded.");
+    EXPECT_TRUE(rig.model.EepromImage == before);
+    EXPECT_FALSE(rig.model.BatchMode);
+  }
+}
+
 TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {
   OperationsRig rig;
   ASSERT_TRUE(rig.ops.Startup());

@@ -273,6 +273,39 @@ TEST_F(OpenTest, AFileThatCannotBeReadIsNamedAndChangesNothing) {
   }
 }
 
+TEST_F(OpenTest, AFileLargerThanAnyConfigurationIsRefusedUnread) {
+  // A valid image spaced out to the bound opens; one byte more and it is refused by its length.
+  const std::string text = FormatImageText(PatternImage(1));
+  const std::string atBound =
+      Put("bound.dat", text + std::string(kMaxConfigFileBytes - text.size(), ' '));
+  rig.dialogs.QueueFileName(atBound);
+  rig.app.Open();
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  EXPECT_EQ(rig.app.Tables.ConfigImage, PatternImage(1));
+
+  // 50 MB of one byte value, and a file one byte over the bound.
+  for (const uint64_t size : {uint64_t{50'000'000}, kMaxConfigFileBytes + 1}) {
+    const std::string path = Put("huge.dat", "");
+    std::filesystem::resize_file(path, size);
+    rig.app.Tables.ConfigImage = PatternImage(9);
+    rig.dialogs.Clear();
+    rig.system.bytesRead = 0;
+    rig.dialogs.QueueFileName(path);
+    rig.app.Open();
+    ImageCells direct = PatternImage(4);
+    const std::string error = LoadImageText(rig.system, path, direct);
+
+    EXPECT_EQ(rig.system.bytesRead, 0u);
+    EXPECT_EQ(error, "The file \"" + path + "\" is not a configuration file: it is " +
+                         std::to_string(size) +
+                         " bytes long, and no configuration file is longer than 262144 bytes.");
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(rig.dialogs.boxes[0].text, error);
+    EXPECT_EQ(rig.app.Tables.ConfigImage, PatternImage(9));
+    EXPECT_EQ(direct, PatternImage(4));
+  }
+}
+
 class SaveTest : public OpenTest {
  protected:
   std::string Target() { return rig.system.JoinPath(rig.system.programFolder, "saved.dat"); }

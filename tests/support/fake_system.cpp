@@ -54,8 +54,20 @@ bool FakeSystem::ReadFile(const std::string &path, std::string &content) {
   if (in.bad()) {
     return false;
   }
+  bytesRead += data.size();
   content = std::move(data);
   return true;
+}
+
+ReadOutcome FakeSystem::ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                                     uint64_t &size) {
+  std::error_code ec;
+  const uint64_t length = fs::file_size(Resolve(path), ec);
+  if (!ec && length > limit && failingReads.count(Resolve(path)) == 0) {
+    size = length;
+    return ReadOutcome::TooLarge;
+  }
+  return ReadFile(path, content) ? ReadOutcome::Read : ReadOutcome::Failed;
 }
 
 bool FakeSystem::ReplaceFile(const std::string &path, const std::string &content) {

@@ -19,6 +19,8 @@ class FakeSystem : public System {
   bool CopyFileOver(const std::string &source, const std::string &target) override;
   bool FileExists(const std::string &path) override;
   bool ReadFile(const std::string &path, std::string &content) override;
+  ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                           uint64_t &size) override;
   bool ReplaceFile(const std::string &path, const std::string &content) override;
   bool StartProgram(const std::string &path) override;
   std::string ProgramFolder() override { return programFolder; }
@@ -34,6 +36,8 @@ class FakeSystem : public System {
   std::vector<std::string> started;
   std::vector<std::pair<std::string, std::string>> copies;
   int lookups = 0;
+  // Bytes taken from files by every read so far.
+  uint64_t bytesRead = 0;
   // Reads and replaces of these paths fail (relative paths as resolved under currentDirectory),
   // leaving the file as it is.
   std::set<std::string> failingReads;

@@ -64,6 +64,26 @@ bool DecodeSettingsFile(const std::string &bytes, Image &image) {
   return true;
 }
 
+std::string LoadSettingsFile(System &system, const std::string &path, Image &image) {
+  std::string bytes;
+  uint64_t size = 0;
+  switch (system.ReadFileUpTo(path, kMaxSettingsFileBytes, bytes, size)) {
+    case ReadOutcome::Read:
+      break;
+    case ReadOutcome::TooLarge:
+      return "The file " + path + " is not a settings file: it is " + std::to_string(size) +
+             " bytes long, and no settings file is longer than " +
+             std::to_string(kMaxSettingsFileBytes) + " bytes. Nothing was loaded.";
+    case ReadOutcome::Failed:
+      return "Can't read the file " + path + ". Nothing was loaded.";
+  }
+  if (!DecodeSettingsFile(bytes, image)) {
+    return "The file " + path + " is not a settings file: it is shorter than " +
+           std::to_string(kSettingsFileBytes) + " bytes. Nothing was loaded.";
+  }
+  return {};
+}
+
 class ImageOperations::BusyScope {
  public:
   explicit BusyScope(ImageOperations &ops) : ops_(ops) { ++ops_.busy_; }
@@ -262,17 +282,13 @@ void ImageOperations::LoadFile() {
     return;
   }
   ShowWaiting();
-  std::string bytes;
-  const bool opened = system_.ReadFile(Resolve(name), bytes);
-  if (!opened || bytes.size() < static_cast<size_t>(kSettingsFileBytes)) {
+  const std::string error = LoadSettingsFile(system_, Resolve(name), model_.EepromImage);
+  if (!error.empty()) {
     CloseWaiting();
     model_.BatchMode = false;
-    Error(opened ? "The file " + name + " is not a settings file: it is shorter than " +
-                       std::to_string(kSettingsFileBytes) + " bytes. Nothing was loaded."
-                 : "Can't read the file " + name + ". Nothing was loaded.");
+    Error(error);
     return;
   }
-  DecodeSettingsFile(bytes, model_.EepromImage);
   model_.ShowImage();
   model_.ImageValid = true;
   model_.ImageOnly = true;

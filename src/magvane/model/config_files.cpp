@@ -117,10 +117,26 @@ std::string TakeImageText(const std::string &path, const std::string &content, I
 
 }  // namespace
 
+std::string ReadConfigFile(System &system, const std::string &path, std::string &content) {
+  uint64_t size = 0;
+  switch (system.ReadFileUpTo(path, kMaxConfigFileBytes, content, size)) {
+    case ReadOutcome::Read:
+      return {};
+    case ReadOutcome::TooLarge:
+      return "The file " + Quoted(path) + " is not a configuration file: it is " +
+             std::to_string(size) + " bytes long, and no configuration file is longer than " +
+             std::to_string(kMaxConfigFileBytes) + " bytes.";
+    case ReadOutcome::Failed:
+      break;
+  }
+  return CannotRead(path);
+}
+
 std::string LoadImageText(System &system, const std::string &path, ImageCells &target) {
   std::string content;
-  if (!system.ReadFile(path, content)) {
-    return CannotRead(path);
+  const std::string error = ReadConfigFile(system, path, content);
+  if (!error.empty()) {
+    return error;
   }
   return TakeImageText(path, content, target);
 }
@@ -160,12 +176,10 @@ bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
     return false;
   }
   std::string content;
-  std::string error;
-  if (!system.ReadFile(name, content)) {
-    error = CannotRead(name);
-  } else if (content.size() == kOldFormBytes) {
+  std::string error = ReadConfigFile(system, name, content);
+  if (error.empty() && content.size() == kOldFormBytes) {
     TakeOldForm(content, tables);
-  } else {
+  } else if (error.empty()) {
     error = TakeImageText(name, content, tables.ConfigImage);
   }
   if (!error.empty()) {

@@ -13,6 +13,9 @@ namespace vane::magvane {
 using ImageCells = std::array<int32_t, kImageCells>;
 
 inline constexpr int kOldFormBytes = 512;  // 128 little-endian 32-bit values, MsrTable[0..127]
+// No configuration file is larger: save writes at most 2050 lines of 15 characters (30,750
+// bytes); eight times that leaves room for a file a person spaced out or commented by hand.
+inline constexpr uint64_t kMaxConfigFileBytes = 256 * 1024;
 inline constexpr const char *kOpenFilter = "*.DAT | *.DAT";
 inline constexpr const char *kSaveFilter = "*.DAT |*.DAT";
 inline constexpr const char *kDatExtension = ".DAT";
@@ -23,6 +26,9 @@ inline constexpr const char *kOverwriteQuestion = "Do you want to over write thi
 // 2050th is ignored. All or nothing: on failure target is untouched and the result is a reason
 // ("holds only 12 of 2050 values", ...); on success the result is empty.
 std::string ParseImageText(const std::string &content, ImageCells &target);
+// The content of a configuration file; a file larger than kMaxConfigFileBytes is refused
+// before it is read. Empty on success, else an error text naming the file (and its size).
+std::string ReadConfigFile(System &system, const std::string &path, std::string &content);
 // Reads image text from a file, all or nothing. The error text names the file.
 std::string LoadImageText(System &system, const std::string &path, ImageCells &target);
 // One value a line: a blank or a minus sign, the digits, one blank, CR LF.

@@ -52,34 +52,50 @@ bool WriteAll(int fd, const std::string &content) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string &path, std::string &content) {
+ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                         uint64_t &size) {
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return false;
+    return ReadOutcome::Failed;
   }
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ReadOutcome outcome = ReadOutcome::Read;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    outcome = ReadOutcome::Failed;
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    size = static_cast<uint64_t>(st.st_size);
+    outcome = ReadOutcome::TooLarge;
+  }
   std::string data;
   char buffer[65536];
-  while (ok) {
+  while (outcome == ReadOutcome::Read) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) {
       continue;
     }
     if (n <= 0) {
-      ok = n == 0;
+      outcome = n == 0 ? ReadOutcome::Read : ReadOutcome::Failed;
       break;
     }
     data.append(buffer, static_cast<size_t>(n));
+    if (data.size() > limit) {
+      size = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : data.size();
+      outcome = ReadOutcome::TooLarge;
+    }
   }
   close(fd);
-  if (ok) {
+  if (outcome == ReadOutcome::Read) {
     content = std::move(data);
   }
-  return ok;
+  return outcome;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &content) {
+  uint64_t size = 0;
+  return ReadFileUpTo(path, UINT64_MAX, content, size) == ReadOutcome::Read;
 }
 
 bool ReplaceFileAtomically(const std::string &path, const std::string &content) {
@@ -182,6 +198,11 @@ bool LinuxSystem::FileExists(const std::string &path) {
 
 bool LinuxSystem::ReadFile(const std::string &path, std::string &content) {
   return ReadWholeFile(path, content);
+}
+
+ReadOutcome LinuxSystem::ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                                      uint64_t &size) {
+  return ::vane::ReadFileUpTo(path, limit, content, size);
 }
 
 bool LinuxSystem::ReplaceFile(const std::string &path, const std::string &content) {

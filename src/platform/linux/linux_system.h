@@ -19,6 +19,8 @@ class LinuxSystem : public System {
   // Exactly this path is a regular file; relative paths resolve against the current directory.
   bool FileExists(const std::string &path) override;
   bool ReadFile(const std::string &path, std::string &content) override;
+  ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                           uint64_t &size) override;
   bool ReplaceFile(const std::string &path, const std::string &content) override;
   // Starts the executable at exactly this path (no shell, no PATH search), no arguments, with
   // this process's environment, detached and reaped: the child is not waited for.
@@ -30,6 +32,10 @@ class LinuxSystem : public System {
 
 // The whole regular file at path; false, content untouched, on any failure.
 bool ReadWholeFile(const std::string &path, std::string &content);
+// The regular file at path if it holds at most limit bytes; a larger one is refused from its
+// length before a byte is read (or, if it grows while being read, as soon as it passes limit).
+ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
+                         uint64_t &size);
 
 // The one way this suite rewrites a file: content goes to a fresh temporary file beside the
 // target (never a fixed name, which could be a file of the user's), is flushed to the disk, takes

@@ -83,6 +83,26 @@ TEST_F(ReplaceFileTest, WhatIsNoFileIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(content, "untouched");
 }
 
+TEST_F(ReplaceFileTest, ABoundedReadTakesAFileUpToTheLimitAndRefusesALargerOneByItsLength) {
+  const std::string file = tmp.File("sized.dat");
+  Put("sized.dat", "12345");
+  std::string content = "untouched";
+  uint64_t size = 0;
+  EXPECT_EQ(system.ReadFileUpTo(file, 5, content, size), ReadOutcome::Read);
+  EXPECT_EQ(content, "12345");
+
+  content = "untouched";
+  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
+  EXPECT_EQ(size, 5u);
+  fs::resize_file(file, 50'000'000);
+  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
+  EXPECT_EQ(size, 50'000'000u);
+  EXPECT_EQ(content, "untouched");
+  EXPECT_EQ(system.ReadFileUpTo(tmp.File("missing.dat"), 4, content, size), ReadOutcome::Failed);
+  EXPECT_EQ(system.ReadFileUpTo(tmp.path(), 4, content, size), ReadOutcome::Failed);
+  EXPECT_EQ(content, "untouched");
+}
+
 TEST_F(ReplaceFileTest, FilesWithTheNamesOfOldTemporaryFilesAreNeverTouched) {
   const std::set<std::string> bystanders = {"saved.dat.new", ".saved.dat.eepvane-new",
                                             "saved.dat.tmp", ".saved.dat.XXXXXX"};
