@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the start command need (Debian 12, as root). Packages
-# already installed are not asked for, so a ready machine never reaches apt-get.
+# Installs what the build, the tests and the start command need (Debian 12, as root), and any
+# further packages named as arguments. Packages already installed are not asked for, so a ready
+# machine never reaches apt-get.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-utils)
+      libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-utils "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,36 @@
+// The virtual reader's state file on any content: the state read is one the reader can hold
+// and save, and saving it then reading it back gives the same state without a complaint.
+#include <sstream>
+
+#include "fuzz_support.h"
+#include "virtualreader/virtual_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  using namespace vane;
+  std::ostringstream complaints;
+  const ReaderState first = ParseReaderState(fuzz::Bytes(data, size), "state", complaints);
+  const bool eeprom = first.firmware == "1.7";
+  FUZZ_CHECK(eeprom || first.firmware == "2.00" || first.firmware == "1.90");
+  FUZZ_CHECK(first.memory.size() == (eeprom ? 128u : 256u));
+  FUZZ_CHECK(first.version.size() == (eeprom ? 0u : 26u));
+  for (char c : first.version) {
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  }
+  // One line per refused key, each quoting the value short.
+  std::string line;
+  int lines = 0;
+  std::istringstream said(complaints.str());
+  while (std::getline(said, line)) {
+    FUZZ_CHECK(line.size() <= fuzz::kLongestMessage);
+    ++lines;
+  }
+  FUZZ_CHECK(lines <= 3);
+
+  std::ostringstream again;
+  const ReaderState second = ParseReaderState(FormatReaderState(first), "state", again);
+  FUZZ_CHECK(again.str().empty());
+  FUZZ_CHECK(second.firmware == first.firmware);
+  FUZZ_CHECK(second.version == first.version);
+  FUZZ_CHECK(second.memory == first.memory);
+  return 0;
+}
