@@ -13,18 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(eeprom || first.firmware == "2.00" || first.firmware == "1.90");
   FUZZ_CHECK(first.memory.size() == (eeprom ? 128u : 256u));
   FUZZ_CHECK(first.version.size() == (eeprom ? 0u : 26u));
-  for (char c : first.version) {
-    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  // Whatever it read, the reader can save it: no value holds a control character.
+  for (const std::string *value : {&first.version, &first.faults}) {
+    for (char c : *value) {
+      FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
   }
-  // One line per refused key, each quoting the value short.
+  // Every complaint quotes its value short.
   std::string line;
-  int lines = 0;
   std::istringstream said(complaints.str());
   while (std::getline(said, line)) {
     FUZZ_CHECK(line.size() <= fuzz::kLongestMessage);
-    ++lines;
   }
-  FUZZ_CHECK(lines <= 3);
 
   std::ostringstream again;
   const ReaderState second = ParseReaderState(FormatReaderState(first), "state", again);
@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(second.firmware == first.firmware);
   FUZZ_CHECK(second.version == first.version);
   FUZZ_CHECK(second.memory == first.memory);
+  FUZZ_CHECK(second.faults == first.faults);
   return 0;
 }

@@ -212,6 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "version is used"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ReaderStateFile, FaultsHoldingAControlCharacterSwitchNothingOnAndAreNamed) {
+  std::ostringstream err;
+  const ReaderState s = ParseReaderState("firmware=2.00\nfaults=silent\r, busy\n", "state", err);
+  EXPECT_EQ(s.faults, "");
+  EXPECT_EQ(err.str(),
+            "state:2: faults \"silent\\x0D, busy\" hold a control character; no fault is "
+            "switched on\n");
+}
+
 class ReaderStateSaving : public ReaderFixture {
  protected:
   void ProgramTwoBytes(uint8_t address, uint8_t a, uint8_t b) {
