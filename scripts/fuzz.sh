@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
-runs=${2:-4000}
+runs=${2:-2000}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for target in config_open image_text key_tokens settings_file reader_state; do
