@@ -46,8 +46,7 @@ bool GuardsKept(const std::vector<int32_t> &table, int count) {
 // The 2.00 layout shows a field up to its first zero cell. The 1.90 layout's empty entries
 // take code 0 and show nothing, so cells after a zero still show and close up: its promise
 // holds only for a field whose zeros all come at the end.
-void CellsToTextToCells(const TokenTable &tokens, bool fw200, const std::string &bytes,
-                        int count) {
+void CellsToTextToCells(const TokenTable &tokens, bool fw200, const std::string &bytes, int count) {
   std::vector<int32_t> table = Field(count);
   bool sayable = true;
   bool ended = false;
