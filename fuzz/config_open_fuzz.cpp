@@ -3,7 +3,6 @@
 // gives the same tables.
 #include "fuzz_support.h"
 #include "magvane/model/config_files.h"
-#include "platform/scripted_dialogs.h"
 
 namespace vane::magvane {
 namespace {
@@ -53,7 +52,7 @@ std::array<int32_t, 128> OldFormCells(const std::string &bytes, bool fw200) {
 void OpenInLayout(const std::string &content, bool fw200) {
   fuzz::MemorySystem system;
   system.files[kInput] = content;
-  ScriptedDialogs dialogs;
+  fuzz::RecordingDialogs dialogs;
   ConfigTables tables = Recognisable(fw200);
   const ConfigTables before = tables;
   dialogs.QueueFileName(kInput);

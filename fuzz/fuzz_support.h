@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/system.h"
 
 // A broken promise is a finding like a crash: libFuzzer keeps the input that caused it.
@@ -69,6 +73,38 @@ class MemorySystem : public System {
   std::string CurrentDirectory() override { return "/current"; }
   std::string JoinPath(const std::string &folder, const std::string &name) override {
     return folder + "/" + name;
+  }
+};
+
+// Records the boxes shown and answers file dialogs from a queue; every question gets Yes.
+class RecordingDialogs : public Dialogs {
+ public:
+  struct Box {
+    std::string text;
+  };
+  std::vector<Box> boxes;
+  std::deque<std::string> fileNames;
+
+  void QueueFileName(std::string name) { fileNames.push_back(std::move(name)); }
+  Answer MessageBox(const std::string &text, const std::string &, Icon, Buttons) override {
+    boxes.push_back({text});
+    return Answer::Yes;
+  }
+  std::optional<std::string> InputBox(const std::string &, const std::string &,
+                                      const std::string &) override {
+    return std::nullopt;
+  }
+  std::string OpenFileName(const FileDialogSpec &) override { return NextName(); }
+  std::string SaveFileName(const FileDialogSpec &) override { return NextName(); }
+
+ private:
+  std::string NextName() {
+    if (fileNames.empty()) {
+      return {};
+    }
+    std::string name = fileNames.front();
+    fileNames.pop_front();
+    return name;
   }
 };
 

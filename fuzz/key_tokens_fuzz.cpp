@@ -6,7 +6,6 @@
 #include "fuzz_support.h"
 #include "magvane/model/config_tables.h"
 #include "magvane/model/key_tokens.h"
-#include "platform/scripted_dialogs.h"
 
 namespace vane::magvane {
 namespace {
@@ -63,7 +62,7 @@ void CellsToTextToCells(const TokenTable &tokens, bool fw200, const std::string 
   if (!sayable) {
     return;
   }
-  ScriptedDialogs dialogs;
+  fuzz::RecordingDialogs dialogs;
   std::vector<int32_t> back = Field(count);
   EncodeKeyText(tokens, dialogs, back, kStart, text, count);
   FUZZ_CHECK(dialogs.boxes.empty());
@@ -77,7 +76,7 @@ void CellsToTextToCells(const TokenTable &tokens, bool fw200, const std::string 
 
 void TextFitsItsField(const TokenTable &tokens, const Layout &layout, const std::string &text,
                       int field) {
-  ScriptedDialogs dialogs;
+  fuzz::RecordingDialogs dialogs;
   const int count = field <= 1 ? layout.preambleLength : 8;
   if (!CheckLength(tokens, dialogs, text, field, layout.preambleLength)) {
     FUZZ_CHECK(dialogs.boxes.size() == 1);
@@ -91,7 +90,7 @@ void TextFitsItsField(const TokenTable &tokens, const Layout &layout, const std:
   // The same text in a field as long as the text itself needs no cell beyond the checked length.
   const int wide = static_cast<int>(text.size()) + 1;
   std::vector<int32_t> roomy = Field(wide);
-  ScriptedDialogs quiet;
+  fuzz::RecordingDialogs quiet;
   EncodeKeyText(tokens, quiet, roomy, kStart, text, wide);
   FUZZ_CHECK(GuardsKept(roomy, wide));
   for (int i = 0; i < wide; ++i) {
