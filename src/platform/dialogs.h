@@ -6,7 +6,8 @@
 namespace vane {
 
 enum class Icon { None, Information, Error, Question, Exclamation };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No preset, for a question whose Yes cannot be undone.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct FileDialogSpec {

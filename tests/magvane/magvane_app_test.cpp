@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "magvane/model/msr_settings_form.h"
 #include "magvane_rig.h"
 
 namespace vane::magvane {
@@ -79,6 +80,85 @@ TEST_F(AppTest, AMissingDefaultFileIsReportedAndTheTablesStartEmpty) {
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_EQ(rig.app.Tables.MsrTable, (std::array<int32_t, kMsrCells>{}));
   EXPECT_EQ(rig.app.Engine.WriteDelayMs, 50);
+}
+
+// Without default.dat the tables are all zero. Programming them asks first, from the main menu
+// and from the settings window; No sends nothing, Yes programs.
+struct InventedCase {
+  const char *name;
+  bool fromSettingsWindow;
+  Answer answer;
+};
+
+class InventedSettingsTest : public ::testing::TestWithParam<InventedCase> {};
+
+TEST_P(InventedSettingsTest, ProgrammingAsksFirst) {
+  const InventedCase c = GetParam();
+  Rig rig;
+  rig.app.MainMenuLoad();  // no default.dat
+  rig.dialogs.Clear();
+  rig.port.writes.clear();
+  rig.dialogs.QueueAnswer(c.answer);
+  const DeviceResult result =
+      c.fromSettingsWindow ? rig.app.SettingsProgram({}) : rig.app.ProgramDevice();
+  EXPECT_EQ(result, DeviceResult::Ok);
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].text,
+            "The settings were not read from the reader or a file. Program them anyway?");
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Question);
+  EXPECT_EQ(rig.dialogs.boxes[0].buttons, Buttons::YesNoDefaultNo);
+  if (c.answer == Answer::Yes) {
+    EXPECT_EQ(rig.port.writes.size(), 267u);
+    EXPECT_EQ(rig.ReaderMemory(), std::vector<uint8_t>(256, 0));
+  } else {
+    EXPECT_TRUE(rig.port.writes.empty());
+    EXPECT_TRUE(rig.waiting.events.empty());
+    EXPECT_EQ(rig.ReaderMemory(), FactoryReaderState("2.00").memory);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, InventedSettingsTest,
+                         ::testing::Values(InventedCase{"MainMenuYes", false, Answer::Yes},
+                                           InventedCase{"MainMenuNo", false, Answer::No},
+                                           InventedCase{"SettingsWindowYes", true, Answer::Yes},
+                                           InventedCase{"SettingsWindowNo", true, Answer::No}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Settings from the reader, a file or the person's own edits are programmed without the
+// question; a settings window that only shows the tables changes nothing about that.
+TEST(InventedSettingsSourceTest, OnlyARealSourceSilencesTheQuestion) {
+  const std::vector<std::pair<std::string, std::function<void(Rig &)>>> sources = {
+      {"read", [](Rig &r) { r.app.ReadAllDevices(); }},
+      {"settings read", [](Rig &r) { r.app.SettingsRead({}); }},
+      {"open",
+       [](Rig &r) {
+         r.dialogs.QueueFileName(r.WriteDataFile("mine.dat", PatternImage(2)));
+         r.app.Open();
+       }},
+      {"click",
+       [](Rig &r) {
+         MsrSettingsForm form(r.app.Tables, r.dialogs);
+         form.Refresh();
+         form.Click(MsrOption::Track2, kNo);
+       }},
+      {"typed delay",
+       [](Rig &r) { MsrSettingsForm(r.app.Tables, r.dialogs).ChangeDelayText("5"); }},
+      {"refresh only",
+       [](Rig &r) {
+         MsrSettingsForm form(r.app.Tables, r.dialogs);
+         form.Refresh();
+         form.ChooseLanguage(form.LanguagePosition());
+       }},
+  };
+  for (const auto &[name, source] : sources) {
+    Rig rig;
+    rig.app.MainMenuLoad();
+    source(rig);
+    rig.dialogs.Clear();
+    rig.dialogs.QueueAnswer(Answer::No);
+    rig.app.ProgramDevice();
+    EXPECT_EQ(rig.dialogs.boxes.size(), name == "refresh only" ? 1u : 0u) << name;
+  }
 }
 
 TEST_F(AppTest, ShippedDataFilesAreCompleteImagesThatDiffer) {

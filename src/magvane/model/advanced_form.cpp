@@ -123,6 +123,7 @@ bool AdvancedForm::Save() {
       return false;
     }
   }
+  const auto before = tables_.MsrTable;
   for (int k = 0; k < kScanBoxes; ++k) {
     ScanCell(k) = ParseHexByte(boxes_[k]);
   }
@@ -151,6 +152,9 @@ bool AdvancedForm::Save() {
         tables_.MsrTable[c] = 0;
       }
     }
+  }
+  if (tables_.MsrTable != before) {
+    tables_.SettingsInvented = false;
   }
   return true;
 }

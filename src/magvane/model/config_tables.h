@@ -51,6 +51,10 @@ struct ConfigTables {
 
   // True while a settings window fills itself from MsrTable.
   bool RefreshInProgress = false;
+  // True while the working tables hold only what the program made up (it started without its
+  // defaults file): nothing from a reader, a file or the person's edits. Programming them then
+  // asks first.
+  bool SettingsInvented = false;
 
   int32_t &ImageFlags() { return ConfigImage[kImageFlagsCell]; }
   int32_t ImageFlags() const { return ConfigImage[kImageFlagsCell]; }

@@ -58,6 +58,7 @@ void MagvaneApp::MainMenuLoad(const std::function<void()> &centreWindow) {
   }
   Engine.WriteDelayMs = kRunningDelayMs;
   Tables.StartUp(defaults);
+  Tables.SettingsInvented = !error.empty();
   EnableProgramIfFlags();
   if (centreWindow) {
     centreWindow();
@@ -85,6 +86,7 @@ DeviceResult MagvaneApp::DoRead(bool enableAfter) {
     ReportReadFailure();
     return DeviceResult::Failed;
   }
+  Tables.SettingsInvented = false;
   if (enableAfter) {
     EnableProgramIfFlags();
   }
@@ -114,10 +116,19 @@ void MagvaneApp::DoProgram() {
   CloseWaiting();
 }
 
+bool MagvaneApp::MayProgram() {
+  return !Tables.SettingsInvented ||
+         platform.dialogs.MessageBox(kInventedQuestion, "", Icon::Question,
+                                     Buttons::YesNoDefaultNo) == Answer::Yes;
+}
+
 DeviceResult MagvaneApp::ProgramDevice() {
   OperationGuard guard(Engine);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
+  }
+  if (!MayProgram()) {
+    return DeviceResult::Ok;
   }
   DoProgram();
   return DeviceResult::Ok;
@@ -139,6 +150,7 @@ std::optional<std::string> MagvaneApp::ReadVersionForLabel() {
 
 void MagvaneApp::Open() {
   if (OpenConfigFile(Tables, platform.dialogs, platform.system)) {
+    Tables.SettingsInvented = false;
     EnableProgramIfFlags();
   }
 }
@@ -179,6 +191,7 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
     }
     Tables.ConfigImage = preset;
     Tables.DeviceSettings();
+    Tables.SettingsInvented = false;
     if (settingsRefresh_) {
       settingsRefresh_();
     }
@@ -206,6 +219,7 @@ DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
   ShowWaiting();
   const bool ok = uploadfrommsr_Click(Engine, Tables);
   if (ok) {
+    Tables.SettingsInvented = false;
     if (refresh) {
       refresh();
     }
@@ -224,6 +238,9 @@ DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoic
   OperationGuard guard(Engine);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
+  }
+  if (!MayProgram()) {
+    return DeviceResult::Ok;
   }
   ShowWaiting();
   if (storeChoices) {

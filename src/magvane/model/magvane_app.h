@@ -20,6 +20,8 @@ inline constexpr const char *kReadBackTitle = "Default Setting";
 inline constexpr const char *kReadFailed =
     "Can't read the configuration from the device. Nothing was changed.";
 inline constexpr const char *kReadFailedTitle = "Error";
+inline constexpr const char *kInventedQuestion =
+    "The settings were not read from the reader or a file. Program them anyway?";
 inline constexpr uint32_t kMainMenuSettleMs = 500;  // last step of the main menu's load
 
 enum class DeviceResult {
@@ -98,6 +100,8 @@ class MagvaneApp {
   void CloseWaiting();
   void EnableProgramIfFlags();
   void ReportReadFailure();
+  // False when the tables hold only made-up settings and the person does not confirm.
+  bool MayProgram();
 
   WaitingView *waiting_ = nullptr;
   std::function<void()> settingsRefresh_;

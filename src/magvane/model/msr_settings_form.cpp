@@ -125,6 +125,11 @@ MsrSettingsForm::MsrSettingsForm(ConfigTables &tables, Dialogs &dialogs)
 }
 
 void MsrSettingsForm::Click(MsrOption option, int choice) {
+  tables_.SettingsInvented = false;
+  Select(option, choice);
+}
+
+void MsrSettingsForm::Select(MsrOption option, int choice) {
   selected_[static_cast<int>(option)] = choice;
   ApplyEffect(option, choice);
 }
@@ -140,11 +145,16 @@ void MsrSettingsForm::ApplyEffect(MsrOption option, int choice) {
 
 void MsrSettingsForm::SelectByRefresh(MsrOption option, int choice) {
   if (Selected(option) != choice) {
-    Click(option, choice);
+    Select(option, choice);
   }
 }
 
 void MsrSettingsForm::ChangeDelayText(const std::string &text) {
+  tables_.SettingsInvented = false;
+  SetDelayText(text);
+}
+
+void MsrSettingsForm::SetDelayText(const std::string &text) {
   delayText_ = text;
   int n = 0;
   for (char c : text) {
@@ -166,6 +176,14 @@ void MsrSettingsForm::ChangeDelayText(const std::string &text) {
 }
 
 void MsrSettingsForm::ChooseLanguage(int position) {
+  // The window also reports the selection it shows itself; only a new one is the person's.
+  if (position >= 0 && position < kLanguageCount && position != languagePosition_) {
+    tables_.SettingsInvented = false;
+  }
+  SelectLanguage(position);
+}
+
+void MsrSettingsForm::SelectLanguage(int position) {
   if (position < 0 || position >= kLanguageCount) {
     return;
   }
@@ -174,6 +192,7 @@ void MsrSettingsForm::ChooseLanguage(int position) {
 }
 
 void MsrSettingsForm::TypeLanguage(const std::string &text) {
+  tables_.SettingsInvented = false;
   languagePosition_ = kNoChoice;
   languageText_ = text;
   StoreLanguage();
@@ -188,7 +207,7 @@ void MsrSettingsForm::Refresh() {
   // as a change.
   const std::string text = DelayTextForCell(Cell(kCellDelay));
   if (text != delayText_) {
-    ChangeDelayText(text);
+    SetDelayText(text);
   }
   // The cell is read again for every frame: the clicks before may have changed it.
   for (MsrOption option : kRefreshOrder) {
@@ -199,7 +218,7 @@ void MsrSettingsForm::Refresh() {
       SelectByRefresh(option, choice);
     }
   }
-  ChooseLanguage(LanguagePositionForCell(Cell(kCellLanguage)));
+  SelectLanguage(LanguagePositionForCell(Cell(kCellLanguage)));
 }
 
 void MsrSettingsForm::ClosingSteps() {

@@ -108,6 +108,9 @@ class MsrSettingsForm {
   const std::string &LanguageText() const { return languageText_; }
 
  private:
+  void Select(MsrOption option, int choice);
+  void SetDelayText(const std::string &text);
+  void SelectLanguage(int position);
   void ApplyEffect(MsrOption option, int choice);
   // A refresh's selection: a click only when the choice is not selected yet.
   void SelectByRefresh(MsrOption option, int choice);

@@ -68,6 +68,11 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+    case Buttons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
   }
   switch (box.exec()) {
     case QMessageBox::Ok:
@@ -82,7 +87,8 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
   if (buttons == Buttons::Ok) {
     return Answer::Ok;
   }
-  return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+  return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+                                                                         : Answer::Cancel;
 }
 
 std::optional<std::string> QtDialogs::InputBox(const std::string &prompt, const std::string &title,

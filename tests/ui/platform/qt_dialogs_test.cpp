@@ -151,6 +151,18 @@ class QtDialogsTest : public QObject {
     QVERIFY(!asked);
   }
 
+  void aQuestionThatCannotBeUndoneHasNoPreset() {
+    QtDialogs dialogs("Magvane");
+    QTimer::singleShot(0, [] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(int(dialogs.MessageBox("Program?", "", Icon::Question, Buttons::YesNoDefaultNo)),
+             int(Answer::No));
+  }
+
   void inputBoxCancelIsNoAnswer() {
     QtDialogs dialogs("Magvane");
     QTimer::singleShot(0, [] {
