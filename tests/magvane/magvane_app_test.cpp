@@ -161,6 +161,52 @@ TEST(InventedSettingsSourceTest, OnlyARealSourceSilencesTheQuestion) {
   }
 }
 
+// A person at the box types keys: Enter, and a key whose code would pass for a reply nibble.
+class TypingDialogs : public ScriptedDialogs {
+ public:
+  explicit TypingDialogs(KeySink &keys) : keys_(keys) {}
+  Answer MessageBox(const std::string &text, const std::string &title, Icon icon,
+                    Buttons buttons) override {
+    shownInTransaction.push_back(engine != nullptr && engine->InTransaction());
+    for (uint8_t code : {0x1C, 0x41}) {
+      keys_.Type({code, 0, false});
+      keys_.Type({code, 0, true});
+    }
+    return ScriptedDialogs::MessageBox(text, title, icon, buttons);
+  }
+  const TransactionEngine *engine = nullptr;
+  std::vector<bool> shownInTransaction;
+
+ private:
+  KeySink &keys_;
+};
+
+TEST(TransactionMessageTest, AMessageFromInsideTheFirstDetectionShowsAfterItsWait) {
+  vane::test::TempFolder temp;
+  VirtualClock clock;
+  DirectHook hook;
+  FakeSystem system(temp.path());  // no default.dat: the main menu's load has a message
+  VirtualReader reader(clock, hook, FactoryReaderState("2.00"));
+  TypingDialogs dialogs(hook);
+  Platform platform{reader, hook, clock, dialogs, system};
+  MagvaneApp app(platform);
+  dialogs.engine = &app.Engine;
+  test::TestTimerSource timers(clock);
+  timers.onFirstUse = [&] { app.MainMenuLoad(); };
+  app.SetReplyTimerSource(&timers);
+  test::RecordingSteps steps;
+
+  EXPECT_EQ(app.Connect(steps), ConnectOutcome::MainMenu);
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find(kDefaultFile), std::string::npos);
+  EXPECT_EQ(dialogs.shownInTransaction, std::vector<bool>{false});
+  // The keys typed at the box reached it and were not caught as replies.
+  EXPECT_EQ(hook.ReachedWindows().size(), 4u);
+  EXPECT_EQ(app.VersionText, FactoryReaderState("2.00").version);
+  EXPECT_TRUE(app.Tables.Fw200Mode);
+}
+
 TEST_F(AppTest, ShippedDataFilesAreCompleteImagesThatDiffer) {
   ImageCells def{};
   ImageCells chr{};

@@ -90,6 +90,9 @@ bool TransactionEngine::RunTransaction(int32_t expected) {
   CaptureActive = false;
   running_ = false;
   lastRefused_ = false;
+  if (after_) {
+    after_();
+  }
   // Presses come from keys typed during the transaction, never from the device: they neither
   // make a failed wait a success nor spoil a good one.
   return result;

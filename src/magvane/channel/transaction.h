@@ -60,6 +60,8 @@ class TransactionEngine {
   void SetProgress(std::function<void(int done, int total)> progress) {
     progress_ = std::move(progress);
   }
+  // Runs at the end of every transaction that ran, once the hook is removed.
+  void SetAfterTransaction(std::function<void()> after) { after_ = std::move(after); }
 
   CommandQueue Queue;
   ReplyCapture Capture;
@@ -104,6 +106,7 @@ class TransactionEngine {
   ReplyTimerSource *timerSource_ = nullptr;
   std::unique_ptr<Timer> ownTimer_;
   std::function<void(int, int)> progress_;
+  std::function<void()> after_;
   bool running_ = false;
   bool queueOverflow_ = false;
   bool lastRefused_ = false;

@@ -10,7 +10,29 @@ constexpr int32_t kLoadDelayMs = 30;     // pause between writes while the main 
 constexpr int32_t kRunningDelayMs = 50;  // pause between writes from then on
 }  // namespace
 
-MagvaneApp::MagvaneApp(Platform &p) : platform(p), Engine(p.port, p.hook, p.clock) {
+Answer TransactionDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
+                                      Buttons buttons) {
+  if (engine_.InTransaction() && buttons == Buttons::Ok) {
+    held_.push_back({text, title, icon});
+    return Answer::Ok;
+  }
+  return inner_.MessageBox(text, title, icon, buttons);
+}
+
+void TransactionDialogs::ShowHeld() {
+  // A box turns the message loop, where a new message may be held meanwhile: take the list first.
+  std::vector<Held> held;
+  held.swap(held_);
+  for (const Held &h : held) {
+    inner_.MessageBox(h.text, h.title, h.icon, Buttons::Ok);
+  }
+}
+
+MagvaneApp::MagvaneApp(Platform &p)
+    : platform{p.port, p.hook, p.clock, dialogs_, p.system},
+      Engine(p.port, p.hook, p.clock),
+      dialogs_(p.dialogs, Engine) {
+  Engine.SetAfterTransaction([this] { dialogs_.ShowHeld(); });
   Engine.SetProgress([this](int done, int total) {
     if (waiting_ != nullptr) {
       waiting_->SetProgress(done, total);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/waiting_view.h"
 #include "magvane/channel/transaction.h"
@@ -32,6 +33,43 @@ enum class DeviceResult {
 
 enum class PresetChoice { None, CharacterMode, ReaderDefault };
 
+// The dialogs as magvane sees them. While a transaction runs, its hook swallows every key: a box
+// opened then could not be answered from the keyboard, and the keys typed at it would count as
+// replies. So a message that arises inside a transaction (default.dat's, from the main menu's
+// load in the first detection's wait) is held and shown once the transaction has ended.
+// Questions need their answer at once; none is asked inside a transaction.
+class TransactionDialogs : public Dialogs {
+ public:
+  TransactionDialogs(Dialogs &inner, const TransactionEngine &engine)
+      : inner_(inner), engine_(engine) {}
+
+  Answer MessageBox(const std::string &text, const std::string &title, Icon icon,
+                    Buttons buttons) override;
+  std::optional<std::string> InputBox(const std::string &prompt, const std::string &title,
+                                      const std::string &defaultAnswer) override {
+    return inner_.InputBox(prompt, title, defaultAnswer);
+  }
+  std::string OpenFileName(const FileDialogSpec &spec) override {
+    return inner_.OpenFileName(spec);
+  }
+  std::string SaveFileName(const FileDialogSpec &spec) override {
+    return inner_.SaveFileName(spec);
+  }
+
+  // Shows the held messages in the order they arose.
+  void ShowHeld();
+
+ private:
+  struct Held {
+    std::string text;
+    std::string title;
+    Icon icon;
+  };
+  Dialogs &inner_;
+  const TransactionEngine &engine_;
+  std::vector<Held> held_;
+};
+
 // Magvane's program-wide state and the operations its windows wire to buttons. One per run;
 // the windows hold a reference. Messages go through the platform's dialogs.
 class MagvaneApp {
@@ -40,7 +78,8 @@ class MagvaneApp {
   MagvaneApp(const MagvaneApp &) = delete;
   MagvaneApp &operator=(const MagvaneApp &) = delete;
 
-  Platform &platform;
+  // The program's seams, with its dialogs seen through TransactionDialogs.
+  Platform platform;
   TransactionEngine Engine;
   ConfigTables Tables;
   std::string VersionText;
@@ -103,6 +142,7 @@ class MagvaneApp {
   // False when the tables hold only made-up settings and the person does not confirm.
   bool MayProgram();
 
+  TransactionDialogs dialogs_;
   WaitingView *waiting_ = nullptr;
   std::function<void()> settingsRefresh_;
   std::function<void(bool)> programEnabledChanged_;
