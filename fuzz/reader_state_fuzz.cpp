@@ -28,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   std::ostringstream again;
   const ReaderState second = ParseReaderState(FormatReaderState(first), "state", again);
-  FUZZ_CHECK(again.str().empty());
+  // Nothing is refused the second time. A faults entry the reader does not know is kept by a
+  // save, so its notice comes back with every read.
+  std::istringstream second_said(again.str());
+  while (std::getline(second_said, line)) {
+    FUZZ_CHECK(line.rfind("state: unknown fault ", 0) == 0);
+  }
   FUZZ_CHECK(second.firmware == first.firmware);
   FUZZ_CHECK(second.version == first.version);
   FUZZ_CHECK(second.memory == first.memory);
