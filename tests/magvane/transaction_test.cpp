@@ -231,9 +231,9 @@ TEST_F(TransactionTest, ATransactionStartedDuringAnotherIsRefusedAndTheFirstComp
 
 TEST_F(TransactionTest, AnOperationHoldsTheEngineUntilItEnds) {
   {
-    OperationGuard first(engine);
+    BusyGuard first(engine.Operations(), BusyGuard::When::OnlyIfIdle);
     ASSERT_TRUE(first.claimed());
-    OperationGuard second(engine);
+    BusyGuard second(engine.Operations(), BusyGuard::When::OnlyIfIdle);
     EXPECT_FALSE(second.claimed());
     EXPECT_TRUE(engine.Busy());
   }

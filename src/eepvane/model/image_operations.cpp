@@ -84,17 +84,6 @@ std::string LoadSettingsFile(System &system, const std::string &path, Image &ima
   return {};
 }
 
-class ImageOperations::BusyScope {
- public:
-  explicit BusyScope(ImageOperations &ops) : ops_(ops) { ++ops_.busy_; }
-  ~BusyScope() { --ops_.busy_; }
-  BusyScope(const BusyScope &) = delete;
-  BusyScope &operator=(const BusyScope &) = delete;
-
- private:
-  ImageOperations &ops_;
-};
-
 ImageOperations::ImageOperations(EepromModel &model, PortIo &port, Clock &clock, Dialogs &dialogs,
                                  System &system)
     : model_(model), port_(port), clock_(clock), dialogs_(dialogs), system_(system) {}
@@ -108,7 +97,7 @@ bool ImageOperations::RefuseIfBusy() {
 }
 
 bool ImageOperations::Startup() {
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   model_.ScanCodeMode = 0;
   model_.ImageOnly = true;
   model_.BatchMode = false;
@@ -128,7 +117,7 @@ void ImageOperations::Read() {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   ReadImage();
 }
 
@@ -158,7 +147,7 @@ void ImageOperations::Write(bool fromButton) {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   ControllerChannel &channel = model_.Channel();
   channel.ResetDroppedBytes();
 
@@ -208,7 +197,7 @@ void ImageOperations::Reset(bool fromButton) {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   if (fromButton && !model_.ImageValid) {
     Error(kResetRefused);
     return;
@@ -251,7 +240,7 @@ void ImageOperations::MakerDefault() {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   if (dialogs_.MessageBox(kMakerDefaultQuestion, "", Icon::Information, Buttons::YesNo) !=
       Answer::Yes) {
     return;
@@ -268,7 +257,7 @@ void ImageOperations::LoadFile() {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   const std::string name = dialogs_.OpenFileName(SettingsFileDialog());
   model_.BatchMode = true;
   model_.Channel().SetWriteTimeouts(0);
@@ -301,7 +290,7 @@ void ImageOperations::SaveFile() {
   if (RefuseIfBusy()) {
     return;
   }
-  BusyScope busy(*this);
+  BusyGuard busy(busy_);
   const std::string name = dialogs_.SaveFileName(SettingsFileDialog());
   if (name.empty()) {
     return;

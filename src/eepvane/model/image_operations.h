@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/busy.h"
 #include "common/waiting_view.h"
 #include "eepvane/model/eeprom_model.h"
 #include "platform/clock.h"
@@ -54,7 +55,7 @@ class ImageOperations {
 
   // The waiting dialog; a write reports items sent of kWriteItemCount. May be null.
   void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
-  bool Busy() const { return busy_ > 0; }
+  bool Busy() const { return busy_.Busy(); }
   // Says so in a message box and returns true while an operation runs; the window calls it
   // before anything that would touch the image or the device.
   bool RefuseIfBusy();
@@ -80,7 +81,6 @@ class ImageOperations {
   static const HexWrite kMakerDefaultWrites[8];
 
  private:
-  class BusyScope;
   // Read without the busy check, shared with Reset.
   void ReadImage();
   bool ReadAndShow();
@@ -97,7 +97,7 @@ class ImageOperations {
   Dialogs &dialogs_;
   System &system_;
   WaitingView *waiting_ = nullptr;
-  int busy_ = 0;
+  BusyCount busy_;
 };
 
 }  // namespace vane::eepvane

@@ -35,20 +35,6 @@ bool TransactionEngine::QueuePortWrite(int16_t port, int32_t value, uint8_t widt
   return true;
 }
 
-bool TransactionEngine::BeginOperation() {
-  if (Busy()) {
-    return false;
-  }
-  ++operations_;
-  return true;
-}
-
-void TransactionEngine::EndOperation() {
-  if (operations_ > 0) {
-    --operations_;
-  }
-}
-
 void TransactionEngine::Report(int done, int total) {
   if (progress_) {
     progress_(done, total);
@@ -63,6 +49,8 @@ bool TransactionEngine::RunTransaction(int32_t expected) {
     return false;
   }
   running_ = true;
+  // Counted as running also when no operation claimed the engine (the launcher's connect).
+  BusyGuard running(operations_);
 
   port_.InitializeWinIo();  // a library that is not ready ends as a time-out
   CaptureActive = true;

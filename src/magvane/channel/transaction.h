@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/busy.h"
 #include "platform/clock.h"
 #include "platform/keyboard_hook.h"
 #include "platform/port_io.h"
@@ -89,12 +90,11 @@ class TransactionEngine {
 
   // A device operation (one or more transactions with their pauses) is running. Operations
   // started from the message loop meanwhile are refused.
-  bool Busy() const { return running_ || operations_ > 0; }
+  bool Busy() const { return operations_.Busy(); }
   // A transaction is between its first write and the end of its wait.
   bool InTransaction() const { return running_; }
-  // Claims the engine for an operation; false when it is busy. Pair with EndOperation.
-  bool BeginOperation();
-  void EndOperation();
+  // The operations running; a transaction counts as one while it runs.
+  BusyCount &Operations() { return operations_; }
 
  private:
   Timer &ReplyTimer();
@@ -110,26 +110,7 @@ class TransactionEngine {
   bool running_ = false;
   bool queueOverflow_ = false;
   bool lastRefused_ = false;
-  int operations_ = 0;
-};
-
-// Holds the engine for one operation; check claimed() before doing anything.
-class OperationGuard {
- public:
-  explicit OperationGuard(TransactionEngine &engine)
-      : engine_(engine), claimed_(engine.BeginOperation()) {}
-  ~OperationGuard() {
-    if (claimed_) {
-      engine_.EndOperation();
-    }
-  }
-  OperationGuard(const OperationGuard &) = delete;
-  OperationGuard &operator=(const OperationGuard &) = delete;
-  bool claimed() const { return claimed_; }
-
- private:
-  TransactionEngine &engine_;
-  bool claimed_;
+  BusyCount operations_;
 };
 
 }  // namespace vane::magvane

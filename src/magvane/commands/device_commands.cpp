@@ -75,7 +75,7 @@ void SelectMode(ConfigTables &tables, bool fw200, ConnectSteps &steps) {
 ConnectOutcome FirmwareConnect(TransactionEngine &engine, ConfigTables &tables,
                                std::string &versionText, System &system, Dialogs &dialogs,
                                ConnectSteps &steps) {
-  OperationGuard guard(engine);
+  BusyGuard guard(engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return ConnectOutcome::Refused;
   }

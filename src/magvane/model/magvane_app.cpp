@@ -116,7 +116,7 @@ DeviceResult MagvaneApp::DoRead(bool enableAfter) {
 }
 
 DeviceResult MagvaneApp::ReadDevice() {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }
@@ -124,7 +124,7 @@ DeviceResult MagvaneApp::ReadDevice() {
 }
 
 DeviceResult MagvaneApp::ReadAllDevices() {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }
@@ -145,7 +145,7 @@ bool MagvaneApp::MayProgram() {
 }
 
 DeviceResult MagvaneApp::ProgramDevice() {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }
@@ -157,7 +157,7 @@ DeviceResult MagvaneApp::ProgramDevice() {
 }
 
 std::optional<std::string> MagvaneApp::ReadVersionForLabel() {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return std::nullopt;
   }
@@ -185,7 +185,7 @@ void MagvaneApp::Save() {
 }
 
 DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<void()> &hideWindow) {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }
@@ -234,7 +234,7 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
 }
 
 DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }
@@ -257,7 +257,7 @@ DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
 }
 
 DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoices) {
-  OperationGuard guard(Engine);
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
   if (!guard.claimed()) {
     return DeviceResult::Refused;
   }

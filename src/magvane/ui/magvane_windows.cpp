@@ -63,7 +63,7 @@ MagvaneWindows::MagvaneWindows(MagvaneApp &app, std::function<void()> quit, PreP
       editor_(std::make_unique<AdvanceEditor>(*this)),
       tokens_(app.Tokens()) {
   app_.SetReplyTimerSource(this);
-  app_.SetWaitingView(this);
+  app_.SetWaitingView(&waitingSeam_);
   app_.SetSettingsRefresh([this] { LoadSettings().MSRP1FSetting(); });
   app_.OnProgramDeviceEnabled([this](bool enabled) {
     if (main_) {
@@ -201,7 +201,7 @@ void MagvaneWindows::Quit() {
   }
 }
 
-void MagvaneWindows::Show() {
+void MagvaneWindows::ShowWaiting() {
   if (!waiting_) {
     waiting_ = new WaitingDialog(VaneProgram::Magvane);
   }
@@ -209,14 +209,14 @@ void MagvaneWindows::Show() {
   waiting_->show();
 }
 
-void MagvaneWindows::Close() {
+void MagvaneWindows::CloseWaiting() {
   if (WaitingDialog *w = waiting_.data()) {
     waiting_ = nullptr;
     delete w;
   }
 }
 
-void MagvaneWindows::SetProgress(int done, int total) {
+void MagvaneWindows::SetWaitingProgress(int done, int total) {
   if (waiting_ && total >= kShortestProgress) {
     waiting_->SetProgress(done, total);
   }
@@ -227,9 +227,11 @@ void MagvaneWindows::Run(const std::function<DeviceResult()> &operation) {
     Refuse();
     return;
   }
-  ++depth_;
-  const DeviceResult result = operation();
-  --depth_;
+  DeviceResult result;
+  {
+    BusyGuard running(running_);
+    result = operation();
+  }
   if (result == DeviceResult::Refused) {
     Refuse();
   }
@@ -343,13 +345,15 @@ void MagvaneWindows::OpenPresets() {
         Refuse();
         return false;
       }
-      ++depth_;
-      const DeviceResult result = app_.ApplyPreset(choice, [this] {
-        if (presets_) {
-          presets_->hide();
-        }
-      });
-      --depth_;
+      DeviceResult result;
+      {
+        BusyGuard running(running_);
+        result = app_.ApplyPreset(choice, [this] {
+          if (presets_) {
+            presets_->hide();
+          }
+        });
+      }
       if (result == DeviceResult::Refused) {
         Refuse();
         return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/busy.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
 #include "magvane/model/magvane_app.h"
@@ -23,10 +24,7 @@ namespace vane::magvane {
 // One device operation at a time: while one runs, buttons that would start another are refused
 // with a beep, and windows that it reports back to stay open; closing the main menu meanwhile
 // ends the program once the operation is over.
-class MagvaneWindows : public QObject,
-                       public ReplyTimerSource,
-                       public ConnectSteps,
-                       public WaitingView {
+class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSteps {
   Q_OBJECT
 
  public:
@@ -48,7 +46,7 @@ class MagvaneWindows : public QObject,
 
   // The main menu, created and loaded (hidden) on first use.
   mainqv310 &LoadMainMenu();
-  bool OperationRunning() const { return depth_ > 0 || app_.Busy(); }
+  bool OperationRunning() const { return running_.Busy() || app_.Busy(); }
   bool Quitting() const { return quitting_; }
 
   // ReplyTimerSource: Timer1 of the main menu.
@@ -57,13 +55,24 @@ class MagvaneWindows : public QObject,
   void ShowMainMenu() override;
   void CloseLauncher() override;
   void Quit() override;
-  // WaitingView
-  void Show() override;
-  void Close() override;
-  void SetProgress(int done, int total) override;
+  // The waiting dialog as the operations show it.
+  void ShowWaiting();
+  void CloseWaiting();
+  void SetWaitingProgress(int done, int total);
 
  private:
   class AdvanceEditor;
+  // The operations' WaitingView, handed to the app.
+  class WaitingSeam : public WaitingView {
+   public:
+    explicit WaitingSeam(MagvaneWindows &windows) : windows_(windows) {}
+    void Show() override { windows_.ShowWaiting(); }
+    void Close() override { windows_.CloseWaiting(); }
+    void SetProgress(int done, int total) override { windows_.SetWaitingProgress(done, total); }
+
+   private:
+    MagvaneWindows &windows_;
+  };
 
   // Runs a device operation from a button: refused while another runs.
   void Run(const std::function<DeviceResult()> &operation);
@@ -92,7 +101,8 @@ class MagvaneWindows : public QObject,
   QPointer<DefaultQV310> presets_;
   QPointer<WaitingDialog> waiting_;
 
-  int depth_ = 0;
+  WaitingSeam waitingSeam_{*this};
+  BusyCount running_;
   bool quitPending_ = false;
   bool quitting_ = false;
 };
