@@ -26,19 +26,17 @@ std::optional<std::string> ScriptedDialogs::InputBox(const std::string &prompt,
 }
 
 std::string ScriptedDialogs::OpenFileName(const FileDialogSpec &spec) {
-  fileRequests.push_back({false, spec});
-  if (fileNames_.empty()) {
-    return {};
-  }
-  std::string name = std::move(fileNames_.front());
-  fileNames_.pop_front();
-  return name;
+  return NextFileName(false, spec);
 }
 
 std::string ScriptedDialogs::SaveFileName(const FileDialogSpec &spec) {
-  fileRequests.push_back({true, spec});
+  return NextFileName(true, spec);
+}
+
+std::string ScriptedDialogs::NextFileName(bool save, const FileDialogSpec &spec) {
+  fileRequests.push_back({save, spec});
   if (fileNames_.empty()) {
-    return {};
+    return {};  // as if the person cancelled
   }
   std::string name = std::move(fileNames_.front());
   fileNames_.pop_front();

@@ -50,6 +50,7 @@ class ScriptedDialogs : public Dialogs {
   void Clear();
 
  private:
+  std::string NextFileName(bool save, const FileDialogSpec &spec);
   std::deque<Answer> answers_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<std::string> fileNames_;

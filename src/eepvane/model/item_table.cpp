@@ -226,24 +226,28 @@ int ComboItem(int k) {
   return 0;
 }
 
-std::vector<int> ItemsInFrame(const std::string &frameName) {
+namespace {
+
+// The numbers of the items (not the placeholder row) that pass the test, in table order.
+template <typename Test>
+std::vector<int> ItemsWhere(Test test) {
   std::vector<int> items;
   for (const ItemInfo &info : ItemTable()) {
-    if (info.item >= kFirstItem && info.frameName == frameName) {
+    if (info.item >= kFirstItem && test(info)) {
       items.push_back(info.item);
     }
   }
   return items;
 }
 
+}  // namespace
+
+std::vector<int> ItemsInFrame(const std::string &frameName) {
+  return ItemsWhere([&](const ItemInfo &info) { return info.frameName == frameName; });
+}
+
 std::vector<int> ItemsOfKind(ItemKind kind) {
-  std::vector<int> items;
-  for (const ItemInfo &info : ItemTable()) {
-    if (info.item >= kFirstItem && info.kind == kind) {
-      items.push_back(info.item);
-    }
-  }
-  return items;
+  return ItemsWhere([&](const ItemInfo &info) { return info.kind == kind; });
 }
 
 std::vector<int> TextItems(bool scanCodesAllowed) {
