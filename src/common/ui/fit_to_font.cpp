@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -80,7 +81,8 @@ std::vector<Child> Children(QWidget *parent) {
   }
   for (QObject *o : parent->children()) {
     auto *w = qobject_cast<QWidget *>(o);
-    if (w == nullptr || w->isWindow()) {
+    // A menu bar lies above the client area, out of the arrangement.
+    if (w == nullptr || w->isWindow() || qobject_cast<QMenuBar *>(w) != nullptr) {
       continue;
     }
     const bool managed = parent->layout() != nullptr && parent->layout()->indexOf(w) >= 0;
@@ -266,7 +268,23 @@ void FitToFont(QWidget *window, const QStringList &outside) {
     right += shift.x();
     bottom += shift.y();
   }
-  const QSize size(right + left, bottom + top);
+  QSize size(right + left, bottom + top);
+  // A window's own menu bar (a main window places its own) takes the top of the window; the
+  // client area begins below it, so the controls keep their places relative to it.
+  if (qobject_cast<QMainWindow *>(window) == nullptr) {
+    if (auto *bar = window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+      // A bar too narrow for its menus wraps them onto further lines.
+      const int wrapped = bar->heightForWidth(size.width());
+      const int barHeight = wrapped > 0 ? wrapped : bar->sizeHint().height();
+      bar->setGeometry(0, 0, size.width(), barHeight);
+      for (const Child &c : Children(window)) {
+        if (c.placed) {
+          c.widget->move(c.widget->pos() + QPoint(0, barHeight));
+        }
+      }
+      size.rheight() += barHeight;
+    }
+  }
   if (window->minimumSize() == window->maximumSize() && window->minimumSize().isValid() &&
       !window->minimumSize().isEmpty()) {
     window->setFixedSize(size);

@@ -17,6 +17,8 @@ QSize CaptionNeed(const QWidget *control, int width);
 // frame's title, keeping every control's place relative to the others; then sizes the window
 // round its controls with the margins they were drawn with. Controls named in outside are
 // deliberately placed beyond the client area: they are moved along but do not size the window.
+// A menu bar that is a direct child of a window other than a QMainWindow is laid across the
+// top; the controls and the window's height move down by its height.
 void FitToFont(QWidget *window, const QStringList &outside = {});
 
 }  // namespace vane

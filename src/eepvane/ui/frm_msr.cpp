@@ -393,6 +393,9 @@ void frmMsr::BuildMenus() {
        {"writeSettingtoEEPROM", "Write to EEPROM", [this] { app_.Operations.Write(false); }},
        // The menu resets without looking at ImageValid, as it always did.
        {"Resettodefault", "Reset to default", [this] { app_.Operations.Reset(false); }}});
+  QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->setObjectName("mnuTools");
+  BuildToolsMenu(*tools);
   add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
 }
 

@@ -13,6 +13,7 @@
 #include "eepvane/ui/msr_layout.h"
 
 class QGroupBox;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -52,6 +53,10 @@ class frmMsr : public QMainWindow {
 
   void BuildWindow();
   void BuildMenus();
+  // The Tools menu (frm_msr_tools.cpp): each group of entries has its own Add function, called
+  // from BuildToolsMenu in menu order.
+  void BuildToolsMenu(QMenu &tools);
+  void AddCompareEntries(QMenu &tools);
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);

@@ -147,6 +147,7 @@ mainqv310 &MagvaneWindows::LoadMainMenu() {
   connect(m.Command2, &QPushButton::clicked, this, [this] { ReadVersion(); });
   connect(m.CmdReadAll, &QPushButton::clicked, this,
           [this] { Run([this] { return app_.ReadAllDevices(); }); });
+  BuildToolsMenu(*m.mnuTools);
   m.onClose = [this] {
     if (quitting_) {
       return true;

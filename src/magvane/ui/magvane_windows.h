@@ -88,6 +88,11 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   void ReadVersion();
   void RunFileCommand(void (MagvaneApp::*command)());
 
+  // The main menu's Tools menu (magvane_tools.cpp): each group of entries has its own Add
+  // function, called from BuildToolsMenu in menu order.
+  void BuildToolsMenu(QMenu &tools);
+  void AddCompareEntries(QMenu &tools);
+
   MagvaneApp &app_;
   std::function<void()> quit_;
   PrePostRunner prePost_;

@@ -52,8 +52,14 @@ mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(cl
   for (size_t i = 1; i < std::size(order); ++i) {
     setTabOrder(order[i - 1], order[i]);
   }
+  MenuBar = new QMenuBar(this);
+  MenuBar->setObjectName(QStringLiteral("MenuBar"));
+  mnuTools = MenuBar->addMenu(QStringLiteral("&Tools"));
+  mnuTools->setObjectName(QStringLiteral("mnuTools"));
+
   setFixedSize(Px(3660), Px(5070));
-  // "Read All Devices" lies below the client area, reached only with Tab.
+  // "Read All Devices" lies below the client area, reached only with Tab; the menu bar goes above
+  // it.
   FitToFont(this, {QStringLiteral("CmdReadAll")});
 }
 

@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -29,6 +31,9 @@ class mainqv310 : public QWidget {
   QPushButton *CmdSave;      // "Save MSR configuration as"
   QPushButton *Command2;     // "Read MSR Firmware Version"
   QPushButton *CmdReadAll;   // "Read All Devices"
+  // Above the client area; the Tools menu is filled by whoever wires the window.
+  QMenuBar *MenuBar;
+  QMenu *mnuTools;  // "&Tools"
   // The reply timer of every transaction; no interval until a wait sets one.
   std::unique_ptr<Timer> Timer1;
 
