@@ -7,6 +7,7 @@
 #include "common/busy.h"
 #include "common/waiting_view.h"
 #include "eepvane/model/eeprom_model.h"
+#include "eepvane/model/settings_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/port_io.h"
@@ -29,21 +30,8 @@ inline constexpr const char *kBusyRefusal =
     "Another operation is still running. Please wait until it has finished.";
 inline constexpr const char *kMessageTitle = "Message";
 
-inline constexpr int kSettingsFileBytes = 512;  // 128 entries of 4 bytes, little-endian
-// A settings file is 512 bytes; one saved over an older, longer file by an earlier Eepvane kept
-// that file's tail. Anything beyond 128 times the size is no settings file.
-inline constexpr uint64_t kMaxSettingsFileBytes = 128 * kSettingsFileBytes;
 inline constexpr int kWriteFirstItem = 3;  // items 1 and 2 are never sent
 inline constexpr int kWriteItemCount = kScanCodeModeItem - kWriteFirstItem + 1;  // 77
-
-// The settings file: 128 little-endian 32-bit entries, no header.
-std::string EncodeSettingsFile(const Image &image);
-// Entries 0..127 from the first 512 bytes; false (image untouched) when fewer are given.
-bool DecodeSettingsFile(const std::string &bytes, Image &image);
-// Reads a settings file into the image, all or nothing; a file larger than
-// kMaxSettingsFileBytes is refused before it is read. Empty on success, else an error text
-// naming the file.
-std::string LoadSettingsFile(System &system, const std::string &path, Image &image);
 
 // Eepvane's commands that act on the whole EEPROM or the whole image: the start-up read, Read,
 // Write, Reset, the maker's OPOS default, and the settings file. Each runs to its end on the

@@ -1,0 +1,245 @@
+#include "settings/history.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "eepvane/model/settings_file.h"
+#include "magvane/model/config_files.h"
+#include "magvane/model/config_tables.h"
+#include "settings/verification.h"
+
+namespace vane::settings {
+
+namespace fs = std::filesystem;
+using std::chrono::system_clock;
+
+namespace {
+
+constexpr const char *kFirmwareMark = "_fw";
+constexpr const char *kEepromExtension = ".eep";
+// "20261213-055043-123": date, time and milliseconds in UTC.
+constexpr size_t kStampLength = 19;
+
+const char *ExtensionOf(ReaderFamily family) {
+  return family == ReaderFamily::Fw17 ? kEepromExtension : magvane::kDatExtension;
+}
+
+std::string Stamp(system_clock::time_point when) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+  const std::time_t seconds = static_cast<std::time_t>(ms.count() / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(ms.count() % 1000));
+  return text;
+}
+
+bool Digits(const std::string &text, size_t from, size_t count, int &value) {
+  value = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      return false;
+    }
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+std::optional<system_clock::time_point> ParseStamp(const std::string &name) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  if (name.size() < kStampLength || name[8] != '-' || name[15] != '-' || !Digits(name, 0, 4, y) ||
+      !Digits(name, 4, 2, mo) || !Digits(name, 6, 2, d) || !Digits(name, 9, 2, h) ||
+      !Digits(name, 11, 2, mi) || !Digits(name, 13, 2, s) || !Digits(name, 16, 3, ms)) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(unsigned(mo)),
+                                         std::chrono::day(unsigned(d))};
+  if (!date.ok() || h > 23 || mi > 59 || s > 60) {
+    return std::nullopt;
+  }
+  return std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(mi) +
+         std::chrono::seconds(s) + std::chrono::milliseconds(ms);
+}
+
+// An entry from a file name of the history's own form; nullopt for anything else.
+std::optional<HistoryEntry> ParseName(const fs::path &path) {
+  const std::string name = path.filename().string();
+  const std::optional<system_clock::time_point> time = ParseStamp(name);
+  const std::string mark = kFirmwareMark;
+  if (!time || name.compare(kStampLength, mark.size(), mark) != 0) {
+    return std::nullopt;
+  }
+  for (ReaderFamily family : {ReaderFamily::Fw200, ReaderFamily::Fw190, ReaderFamily::Fw17}) {
+    if (name == name.substr(0, kStampLength) + mark + FirmwareName(family) + ExtensionOf(family)) {
+      HistoryEntry e;
+      e.path = path.string();
+      e.time = *time;
+      e.firmware = FirmwareName(family);
+      e.family = family;
+      return e;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string EncodeEntry(ReaderFamily family, std::span<const uint8_t> configuration) {
+  if (family == ReaderFamily::Fw17) {
+    eepvane::Image image{};
+    for (size_t i = 0; i < configuration.size() && i < eepvane::kImageBytes; ++i) {
+      image[i] = configuration[i];
+    }
+    return eepvane::EncodeSettingsFile(image);
+  }
+  // As a main-menu read leaves the image, so that opening the file gives the reader's bytes.
+  std::array<uint8_t, 256> bytes{};
+  std::copy_n(configuration.begin(), std::min(configuration.size(), bytes.size()), bytes.begin());
+  magvane::ConfigTables tables;
+  tables.TakeDeviceBytes(bytes);
+  return magvane::FormatImageText(tables.ConfigImage);
+}
+
+}  // namespace
+
+std::string FirmwareName(ReaderFamily family) {
+  switch (family) {
+    case ReaderFamily::Fw200:
+      return "2.00";
+    case ReaderFamily::Fw190:
+      return "1.90";
+    case ReaderFamily::Fw17:
+      return "1.7";
+  }
+  return {};
+}
+
+std::string HistoryEntry::TimeText() const {
+  const std::time_t seconds = system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+History::History(System &system, std::string folder)
+    : system_(system), folder_(std::move(folder)) {}
+
+std::string History::Add(ReaderFamily family, std::span<const uint8_t> configuration,
+                         system_clock::time_point when) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (ec) {
+    return "Can't create the history folder " + folder_ + ": " + ec.message() + ".";
+  }
+  // Two entries within one millisecond must not share a file.
+  std::string path;
+  for (int tries = 0; tries < 1000; ++tries, when += std::chrono::milliseconds(1)) {
+    path = system_.JoinPath(
+        folder_, Stamp(when) + kFirmwareMark + FirmwareName(family) + ExtensionOf(family));
+    if (!system_.FileExists(path)) {
+      break;
+    }
+  }
+  if (!system_.ReplaceFile(path, EncodeEntry(family, configuration))) {
+    return "Can't write the history file " + path + ".";
+  }
+  const std::vector<HistoryEntry> entries = List();
+  for (size_t i = kHistoryKept; i < entries.size(); ++i) {
+    // One left over is tried again at the next entry.
+    fs::remove(entries[i].path, ec);
+  }
+  return {};
+}
+
+std::vector<HistoryEntry> History::List() const {
+  std::vector<HistoryEntry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) {
+      continue;
+    }
+    if (std::optional<HistoryEntry> e = ParseName(it->path())) {
+      entries.push_back(std::move(*e));
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const HistoryEntry &a, const HistoryEntry &b) {
+    return a.time != b.time ? a.time > b.time : a.path > b.path;
+  });
+  return entries;
+}
+
+std::string History::Load(const HistoryEntry &entry, std::vector<uint8_t> &configuration) const {
+  if (entry.family == ReaderFamily::Fw17) {
+    eepvane::Image image{};
+    const std::string error = eepvane::LoadSettingsFile(system_, entry.path, image);
+    if (error.empty()) {
+      configuration = EepromBytes(image);
+    }
+    return error;
+  }
+  magvane::ImageCells cells{};
+  const std::string error = magvane::LoadImageText(system_, entry.path, cells);
+  if (error.empty()) {
+    configuration = MsrBytes(std::span<const int32_t>(cells).subspan(magvane::kMsrAreaStart));
+  }
+  return error;
+}
+
+std::vector<HistoryRow> History::Rows() const {
+  const std::vector<HistoryEntry> entries = List();
+  std::vector<std::vector<uint8_t>> bytes(entries.size());
+  std::vector<std::string> errors(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    errors[i] = Load(entries[i], bytes[i]);
+  }
+  std::vector<HistoryRow> rows;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    HistoryRow row{entries[i], {}};
+    const size_t before = i + 1;
+    if (!errors[i].empty()) {
+      row.changes = errors[i];
+    } else if (before == entries.size()) {
+      row.changes = "First entry";
+    } else if (!errors[before].empty()) {
+      row.changes = "The entry before cannot be read";
+    } else if (entries[before].family != entries[i].family) {
+      row.changes = "Firmware " + entries[before].firmware + " before";
+    } else {
+      row.changes = DifferenceNames(Compare(entries[i].family, bytes[before], bytes[i]));
+      if (row.changes.empty()) {
+        row.changes = "No change";
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string HistoryKeeper::KeepBeforeProgramming(ReaderFamily family, const Reader &read,
+                                                 system_clock::time_point when) {
+  if (history_ == nullptr) {
+    return {};
+  }
+  std::optional<std::vector<uint8_t>> configuration = known_;
+  if (!configuration && read) {
+    configuration = read();
+  }
+  const std::string error = configuration
+                                ? history_->Add(family, *configuration, when)
+                                : "The reader did not answer when it was read for the history.";
+  if (error.empty() || reported_) {
+    return {};
+  }
+  reported_ = true;
+  return "What the reader held before this programming could not be kept in the configuration "
+         "history. " +
+         error + " The programming goes on; this is not said again until the program restarts.";
+}
+
+}  // namespace vane::settings
