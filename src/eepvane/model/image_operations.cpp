@@ -259,6 +259,40 @@ void ImageOperations::SaveFile() {
   CloseWaiting();
 }
 
+bool ImageOperations::ReadFileImage(Image &image, std::string &name) {
+  if (RefuseIfBusy()) {
+    return false;
+  }
+  BusyGuard busy(busy_);
+  name = dialogs_.OpenFileName(SettingsFileDialog());
+  if (name.empty()) {
+    return false;
+  }
+  if (!system_.FileExists(name)) {
+    Error(kFileNotFound);
+    return false;
+  }
+  const std::string error = LoadSettingsFile(system_, Resolve(name), image);
+  if (!error.empty()) {
+    Error(error);
+    return false;
+  }
+  return true;
+}
+
+bool ImageOperations::ReadReaderImage(Image &image) {
+  if (RefuseIfBusy()) {
+    return false;
+  }
+  BusyGuard busy(busy_);
+  if (!model_.Transfer().ReadEepromImage()) {
+    Error(kReadError);
+    return false;
+  }
+  UnpackReply(model_.Transfer().Reply(), image);
+  return true;
+}
+
 void ImageOperations::Refresh() {
   if (model_.onRefresh) {
     model_.onRefresh();

@@ -59,6 +59,11 @@ class ImageOperations {
   void MakerDefault();
   void LoadFile();
   void SaveFile();
+  // For a comparison: the settings file the person picks (its name in name), or the reader's
+  // EEPROM, into image; the window's image, rows and flags stay as they are. A failure is
+  // reported and gives false.
+  bool ReadFileImage(Image &image, std::string &name);
+  bool ReadReaderImage(Image &image);
 
   // Frames sent by MakerDefault, in order: setting code, code text, field length.
   struct HexWrite {

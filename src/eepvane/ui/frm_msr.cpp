@@ -399,14 +399,6 @@ void frmMsr::BuildMenus() {
   add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
 }
 
-template <typename F>
-void frmMsr::Run(F &&action) {
-  action();
-  if (app_.UnloadDue()) {
-    close();
-  }
-}
-
 void frmMsr::Load() {
   CenterWidget(this);
   setWindowTitle(QString::fromLatin1(kTitlePrefix) + FromLatin1(TouchAbout()->VersionText()));
@@ -518,6 +510,7 @@ void frmMsr::closeEvent(QCloseEvent *event) {
     if (about_) {
       delete about_.data();
     }
+    delete compare_.data();
     CloseWaiting();
   });
   if (unloaded) {

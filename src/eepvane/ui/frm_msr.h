@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "common/ui/about_dialog.h"
+#include "common/ui/compare_window.h"
 #include "common/ui/prepost_dialog.h"
+#include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
 #include "eepvane/model/eepvane_app.h"
 #include "eepvane/model/item_table.h"
@@ -43,6 +45,9 @@ class frmMsr : public QMainWindow {
   // The About box while it exists (it unloads itself on "OK").
   AboutDialog *About() const { return about_.data(); }
   WaitingDialog *Waiting() const { return waiting_.data(); }
+  CompareWindow *Comparison() const { return compare_.data(); }
+  // Where "Print Settings…" prints; the print dialog unless replaced.
+  void SetPrinterChoice(PrinterChoice choice) { printerChoice_ = std::move(choice); }
 
  protected:
   void closeEvent(QCloseEvent *event) override;
@@ -57,6 +62,9 @@ class frmMsr : public QMainWindow {
   // from BuildToolsMenu in menu order.
   void BuildToolsMenu(QMenu &tools);
   void AddCompareEntries(QMenu &tools);
+  void ShowComparison(const Image &other, const QString &otherColumn);
+  void ExportSettings();
+  void PrintSettings();
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);
@@ -93,7 +101,17 @@ class frmMsr : public QMainWindow {
 
   QPointer<AboutDialog> about_;
   QPointer<WaitingDialog> waiting_;
+  QPointer<CompareWindow> compare_;
+  PrinterChoice printerChoice_ = AskPrinter;
   bool mirroring_ = false;
 };
+
+template <typename F>
+void frmMsr::Run(F &&action) {
+  action();
+  if (app_.UnloadDue()) {
+    close();
+  }
+}
 
 }  // namespace vane::eepvane

@@ -1,8 +1,23 @@
 #include <QMenu>
 
 #include "eepvane/ui/frm_msr.h"
+#include "settings/settings_export.h"
 
 namespace vane::eepvane {
+
+namespace {
+
+QAction *AddEntry(QMenu &menu, const char *name, const char *caption) {
+  QAction *a = menu.addAction(QString::fromUtf8(caption));
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+settings::Catalogue ImageSettings(const Image &image) {
+  return settings::DescribeCells(settings::ReaderFamily::Fw17, image);
+}
+
+}  // namespace
 
 // The Tools menu, in menu order.
 void frmMsr::BuildToolsMenu(QMenu &tools) {
@@ -11,7 +26,58 @@ void frmMsr::BuildToolsMenu(QMenu &tools) {
 
 // Compare, export and print of the configuration in the window.
 void frmMsr::AddCompareEntries(QMenu &tools) {
-  (void)tools;
+  connect(AddEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered, this,
+          [this] {
+            Run([this] {
+              Image file{};
+              std::string name;
+              if (app_.Operations.ReadFileImage(file, name)) {
+                ShowComparison(file, FileColumn(name));
+              }
+            });
+          });
+  connect(AddEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
+          [this] {
+            Run([this] {
+              Image reader{};
+              if (app_.Operations.ReadReaderImage(reader)) {
+                ShowComparison(reader, QString::fromLatin1(kReaderColumn));
+              }
+            });
+          });
+  tools.addSeparator();
+  connect(AddEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
+          [this] { Run([this] { ExportSettings(); }); });
+  connect(AddEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
+          [this] { Run([this] { PrintSettings(); }); });
+}
+
+void frmMsr::ShowComparison(const Image &other, const QString &otherColumn) {
+  delete compare_.data();
+  compare_ = new CompareWindow(ImageSettings(app_.Model.EepromImage), ImageSettings(other),
+                               otherColumn, this);
+  compare_->show();
+  compare_->raise();
+  compare_->activateWindow();
+}
+
+void frmMsr::ExportSettings() {
+  // The file dialog is modal; opened in the middle of a transfer it would stall it.
+  if (app_.Operations.RefuseIfBusy()) {
+    return;
+  }
+  settings::ExportSettings(app_.platform.dialogs, app_.platform.system,
+                           ImageSettings(app_.Model.EepromImage),
+                           {app_.Transfer.FirmwareText(), SheetDate()});
+}
+
+void frmMsr::PrintSettings() {
+  if (app_.Operations.RefuseIfBusy()) {
+    return;
+  }
+  vane::PrintSettings(settings::SheetHtml(ImageSettings(app_.Model.EepromImage),
+                                          {app_.Transfer.FirmwareText(), SheetDate()}),
+                      app_.platform.dialogs, this, printerChoice_);
 }
 
 }  // namespace vane::eepvane

@@ -160,16 +160,25 @@ std::string SaveImageText(System &system, const std::string &path, const ImageCe
   return "The file " + Quoted(path) + " could not be written. It was left as it was.";
 }
 
-bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
+FileDialogSpec ConfigFileOpenDialog(System &system) {
   FileDialogSpec spec;
   spec.filter = kOpenFilter;
   spec.initialFolder = system.ProgramFolder();
   spec.defaultExtension = kDatExtension;
   spec.fileName = "";
-  const std::string name = dialogs.OpenFileName(spec);
+  return spec;
+}
+
+bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system) {
+  const std::string name = dialogs.OpenFileName(ConfigFileOpenDialog(system));
   if (name.empty()) {
     return false;
   }
+  return TakeConfigFile(tables, dialogs, system, name);
+}
+
+bool TakeConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system,
+                    const std::string &name) {
   // Exactly this file: the name is no search pattern.
   if (!system.FileExists(name)) {
     dialogs.MessageBox(kFileNotFound, "Message", Icon::Error, Buttons::Ok);

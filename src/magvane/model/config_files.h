@@ -43,6 +43,12 @@ std::string SaveImageText(System &system, const std::string &path, const ImageCe
 // was taken into the tables; then the caller enables "Program  Device" when ImageFlags is
 // nonzero (never disables it).
 bool OpenConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system);
+// The file dialog OpenConfigFile shows.
+FileDialogSpec ConfigFileOpenDialog(System &system);
+// The steps of OpenConfigFile after the file dialog, for the file called name: a missing or bad
+// file is reported and leaves the tables as they were.
+bool TakeConfigFile(ConfigTables &tables, Dialogs &dialogs, System &system,
+                    const std::string &name);
 
 // Steps of "Save MSR configuration as" up to the written file; true when a file was written.
 // CollectSettings reaches ConfigImage only when the file was written.

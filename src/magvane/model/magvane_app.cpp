@@ -274,4 +274,19 @@ DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoic
   return DeviceResult::Ok;
 }
 
+DeviceResult MagvaneApp::ReadReaderBytes(std::array<uint8_t, 256> &bytes) {
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
+  }
+  ShowWaiting();
+  const bool ok = ReadAllBlocks(Engine, bytes);
+  CloseWaiting();
+  if (!ok) {
+    ReportReadFailure();
+    return DeviceResult::Failed;
+  }
+  return DeviceResult::Ok;
+}
+
 }  // namespace vane::magvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -131,6 +132,10 @@ class MagvaneApp {
   // Settings window "Program Device ": storeChoices (may be empty) runs after the waiting
   // dialog is shown and before the block program.
   DeviceResult SettingsProgram(const std::function<void()> &storeChoices);
+
+  // The reader's 256 configuration bytes as it holds them now, under the waiting dialog; the
+  // tables stay as they are. A failed read is reported (Failed).
+  DeviceResult ReadReaderBytes(std::array<uint8_t, 256> &bytes);
 
  private:
   DeviceResult DoRead(bool enableAfter);

@@ -78,6 +78,7 @@ MagvaneWindows::~MagvaneWindows() {
   app_.SetSettingsRefresh({});
   app_.OnProgramDeviceEnabled({});
   delete waiting_.data();
+  delete compare_.data();
   delete advance_.data();
   delete settings_.data();
   delete presets_.data();
@@ -192,6 +193,7 @@ void MagvaneWindows::Quit() {
   quitting_ = true;
   // Every window goes with the main menu, without questions.
   Unload(waiting_);
+  Unload(compare_);
   Unload(advance_);
   Unload(settings_);
   Unload(presets_);

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "common/busy.h"
+#include "common/ui/compare_window.h"
 #include "common/ui/prepost_dialog.h"
+#include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
 #include "magvane/model/magvane_app.h"
 #include "magvane/ui/default_qv310.h"
@@ -14,6 +16,7 @@
 #include "magvane/ui/mainqv310.h"
 #include "magvane/ui/msr_advance.h"
 #include "magvane/ui/msrp1.h"
+#include "settings/settings_sheet.h"
 
 namespace vane::magvane {
 
@@ -43,6 +46,7 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   MsrAdvance *Advance() const { return advance_; }
   DefaultQV310 *Presets() const { return presets_; }
   WaitingDialog *Waiting() const { return waiting_; }
+  CompareWindow *Comparison() const { return compare_; }
 
   // The main menu, created and loaded (hidden) on first use.
   mainqv310 &LoadMainMenu();
@@ -59,6 +63,8 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   void ShowWaiting();
   void CloseWaiting();
   void SetWaitingProgress(int done, int total);
+  // Where "Print Settings…" prints; the print dialog unless replaced.
+  void SetPrinterChoice(PrinterChoice choice) { printerChoice_ = std::move(choice); }
 
  private:
   class AdvanceEditor;
@@ -92,6 +98,14 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   // function, called from BuildToolsMenu in menu order.
   void BuildToolsMenu(QMenu &tools);
   void AddCompareEntries(QMenu &tools);
+  void CompareWithFile();
+  void CompareWithReader();
+  void ShowComparison(const settings::Catalogue &other, const QString &otherColumn);
+  void ExportSettings();
+  void PrintSettings();
+  // The configuration the tables hold, as "Program  Device" would send it.
+  settings::Catalogue CurrentSettings() const;
+  settings::SheetHeading SheetHeading() const;
 
   MagvaneApp &app_;
   std::function<void()> quit_;
@@ -105,6 +119,8 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   QPointer<MsrAdvance> advance_;
   QPointer<DefaultQV310> presets_;
   QPointer<WaitingDialog> waiting_;
+  QPointer<CompareWindow> compare_;
+  PrinterChoice printerChoice_ = AskPrinter;
 
   WaitingSeam waitingSeam_{*this};
   BusyCount running_;
