@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/protocol.h"
 #include "support/support.h"
 #include "support/virtual_platform.h"
 
@@ -102,6 +103,30 @@ TEST(ImageOperationsTest, WriteNamesTheBytesTheControllerDropped) {
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_TRUE(rig.model.ImageOnly);
   EXPECT_FALSE(rig.model.BatchMode);
+}
+
+// Started without port access (the driver could not be opened), eepvane says the first read
+// failed; a write of a loaded image afterwards reaches nothing and must say so, not succeed.
+TEST(ImageOperationsTest, AWriteWithoutPortAccessIsNoSuccess) {
+  OperationsRig rig;
+  rig.reader.Faults().libraryFails = true;
+  ASSERT_FALSE(rig.ops.Startup());
+  rig.dialogs.Clear();
+  Image image{};
+  image[0] = kGuardPair[0];
+  image[1] = kGuardPair[1];
+  rig.dialogs.QueueFileName(
+      rig.system.WriteFile(rig.folder.File("settings.bin"), EncodeSettingsFile(image)));
+  rig.ops.LoadFile();
+  ASSERT_TRUE(rig.dialogs.boxes.empty()) << rig.dialogs.boxes[0].text;
+
+  rig.ops.Write(true);
+
+  EXPECT_TRUE(rig.reader.DataWrites().empty());
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
+  EXPECT_EQ(rig.dialogs.boxes[0].text.rfind("Write to EEPROM error! ", 0), 0u)
+      << rig.dialogs.boxes[0].text;
 }
 
 TEST(ImageOperationsTest, AnOperationStartedDuringAReadIsRefused) {

@@ -19,14 +19,21 @@ void ControllerChannel::SendKeyboardByte(int32_t value) {
   MaskKeyboardIrq();
   uint32_t status = 0;
   for (int attempt = 1; attempt <= kPollAttempts; ++attempt) {
-    port_.GetPortVal(kKbdStatusPort, status, 1);
+    // Without port access (the driver could not be opened) nothing reaches the controller; such
+    // a byte is lost like one the controller never took, so a write cannot pass for done.
+    if (!port_.GetPortVal(kKbdStatusPort, status, 1)) {
+      ++droppedBytes_;
+      break;
+    }
     if (attempt == kPollAttempts) {
       ++writeTimeouts_;
       ++droppedBytes_;
       break;
     }
     if ((status & kKbdInputBufferFull) == 0) {
-      port_.SetPortVal(kKbdDataPort, static_cast<uint32_t>(value) & 0xFF, 1);
+      if (!port_.SetPortVal(kKbdDataPort, static_cast<uint32_t>(value) & 0xFF, 1)) {
+        ++droppedBytes_;
+      }
       break;
     }
   }

@@ -28,7 +28,8 @@ class ControllerChannel {
   ControllerChannel &operator=(const ControllerChannel &) = delete;
 
   // Only the low byte of value is written. A byte the controller never takes is dropped and
-  // counted in WriteTimeouts and DroppedBytes.
+  // counted in WriteTimeouts and DroppedBytes; one the port refuses (no port access) is counted
+  // in DroppedBytes.
   void SendKeyboardByte(int32_t value);
   void MaskKeyboardIrq();
   void UnmaskKeyboardIrq();
