@@ -65,6 +65,7 @@ class frmMsr : public QMainWindow {
   void ShowComparison(const Image &other, const QString &otherColumn);
   void ExportSettings();
   void PrintSettings();
+  void AddSwipeEntries(QMenu &tools);
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);

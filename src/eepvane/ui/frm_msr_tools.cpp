@@ -1,5 +1,6 @@
 #include <QMenu>
 
+#include "common/ui/test_swipe_window.h"
 #include "eepvane/ui/frm_msr.h"
 #include "settings/settings_export.h"
 
@@ -22,6 +23,7 @@ settings::Catalogue ImageSettings(const Image &image) {
 // The Tools menu, in menu order.
 void frmMsr::BuildToolsMenu(QMenu &tools) {
   AddCompareEntries(tools);
+  AddSwipeEntries(tools);
 }
 
 // Compare, export and print of the configuration in the window.
@@ -78,6 +80,27 @@ void frmMsr::PrintSettings() {
   vane::PrintSettings(settings::SheetHtml(ImageSettings(app_.Model.EepromImage),
                                           {app_.Transfer.FirmwareText(), SheetDate()}),
                       app_.platform.dialogs, this, printerChoice_);
+}
+
+// "Test Swipe…": a preview of the reader's output for the image the window shows, one window
+// beside this one, raised when asked for again.
+void frmMsr::AddSwipeEntries(QMenu &tools) {
+  tools.addSeparator();
+  connect(AddEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this, [this] {
+    TestSwipeWindow *window = findChild<TestSwipeWindow *>();
+    if (window == nullptr) {
+      TestSwipeWindow::Source source{[] { return settings::ReaderFamily::Fw17; },
+                                     [this] {
+                                       const auto &image = app_.Model.EepromImage;
+                                       return std::vector<int32_t>(image.begin(),
+                                                                   image.begin() + 128);
+                                     }};
+      window = new TestSwipeWindow(std::move(source), this);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+  });
 }
 
 }  // namespace vane::eepvane

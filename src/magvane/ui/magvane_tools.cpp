@@ -1,6 +1,7 @@
 #include <QMenu>
 
 #include "common/text.h"
+#include "common/ui/test_swipe_window.h"
 #include "magvane/model/config_files.h"
 #include "magvane/ui/magvane_windows.h"
 #include "settings/settings_export.h"
@@ -25,6 +26,7 @@ settings::Catalogue TableSettings(const ConfigTables &tables, const int32_t *cel
 // The Tools menu, in menu order.
 void MagvaneWindows::BuildToolsMenu(QMenu &tools) {
   AddCompareEntries(tools);
+  AddSwipeEntries(tools);
 }
 
 // Compare, export and print of the configuration in the tables.
@@ -99,6 +101,28 @@ void MagvaneWindows::PrintSettings() {
     vane::PrintSettings(settings::SheetHtml(CurrentSettings(), SheetHeading()),
                         app_.platform.dialogs, main_, printerChoice_);
     return DeviceResult::Ok;
+  });
+}
+
+// "Test Swipe…": a preview of the reader's output for the settings in MsrTable, one window
+// beside the main menu, raised when asked for again.
+void MagvaneWindows::AddSwipeEntries(QMenu &tools) {
+  tools.addSeparator();
+  connect(AddEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this, [this] {
+    mainqv310 &main = LoadMainMenu();
+    TestSwipeWindow *window = main.findChild<TestSwipeWindow *>();
+    if (window == nullptr) {
+      TestSwipeWindow::Source source{
+          [this] { return settings::FamilyForLayout(app_.Tables.Fw200Mode); },
+          [this] {
+            return std::vector<int32_t>(app_.Tables.MsrTable.begin(),
+                                        app_.Tables.MsrTable.begin() + 256);
+          }};
+      window = new TestSwipeWindow(std::move(source), &main);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
   });
 }
 

@@ -106,6 +106,7 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   // The configuration the tables hold, as "Program  Device" would send it.
   settings::Catalogue CurrentSettings() const;
   settings::SheetHeading SheetHeading() const;
+  void AddSwipeEntries(QMenu &tools);
 
   MagvaneApp &app_;
   std::function<void()> quit_;

@@ -1,0 +1,153 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "common/ui/test_swipe_window.h"
+#include "magvane_rig.h"
+
+namespace vane::magvane {
+
+using test::FocusByKeyboard;
+using test::MagvaneRig;
+
+// "Test Swipe…" of the main menu's Tools menu over a 2.00 reader whose settings were read.
+class MagvaneSwipeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aPreambleEditShowsInThePreview();
+  void cardEditsByKeyboardAndScreenReader();
+  void aForeignHostLayoutMarksChangedCharacters();
+
+ private:
+  static TestSwipeWindow *Open(MagvaneRig &rig) {
+    auto *action = rig.Main().findChild<QAction *>(QStringLiteral("mnuTestSwipe"));
+    if (action == nullptr) {
+      return nullptr;
+    }
+    action->trigger();
+    auto *window = rig.Main().findChild<TestSwipeWindow *>();
+    if (window != nullptr) {
+      window->cboHostLayout->setCurrentIndex(window->cboHostLayout->findText("US"));
+    }
+    return window;
+  }
+  // Lets the window's look after an event run, as the event loop does.
+  static void Settle() { QCoreApplication::processEvents(); }
+};
+
+void MagvaneSwipeTest::aPreambleEditShowsInThePreview() {
+  MagvaneRig rig(MagvaneRig::Reader("2.00"));
+  rig.Connect();
+  rig.Main().Command1->click();  // "Read Device"
+  TestSwipeWindow *swipe = Open(rig);
+  QVERIFY(swipe != nullptr);
+  QCOMPARE(rig.Main().findChild<QAction *>("mnuTestSwipe")->text(),
+           QString::fromUtf8("Test &Swipe\u2026"));
+  QVERIFY(swipe->isVisible());
+  const QString before = QString::fromStdString(swipe->Preview().receivedText);
+  QVERIFY2(before.startsWith("%B4111111111111111^"), qPrintable(before));
+  QVERIFY(swipe->grdStrokes->rowCount() > 0);
+  QCOMPARE(swipe->grdStrokes->item(1, 1)->text(), QStringLiteral("2E"));  // % is Shift 5
+  QCOMPARE(swipe->grdStrokes->item(1, 2)->text(), QStringLiteral("Make"));
+  QCOMPARE(swipe->grdStrokes->item(1, 3)->text(), QStringLiteral("%"));
+
+  // The data preamble, edited the way a person does it: Space on the field's Edit button.
+  rig.Main().CmdSettings->click();
+  rig.windows.Settings()->cmdAdvanced->click();
+  MsrAdvance *advance = rig.windows.Advance();
+  QVERIFY(advance != nullptr);
+  rig.prePostAnswers.push_back({false, "XY{Tab}"});
+  FocusByKeyboard(advance->EditButton(0));
+  QTest::keyClick(advance->EditButton(0), Qt::Key_Space);
+  Settle();
+  QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), "XY{Tab}" + before);
+  QVERIFY(swipe->txtReceived->toPlainText().startsWith("XY{Tab}%B4111"));
+  QCOMPARE(swipe->grdStrokes->item(0, 0)->text(), QStringLiteral("Data preamble"));
+
+  // Asked for again, the one window comes back.
+  rig.Main().findChild<QAction *>("mnuTestSwipe")->trigger();
+  QCOMPARE(rig.Main().findChildren<TestSwipeWindow *>().size(), 1);
+
+  if (const QByteArray shot = qgetenv("VANE_SWIPE_SCREENSHOT"); !shot.isEmpty()) {
+    rig.app.Tables.MsrTable[68] = '3';  // GERMANY, on the US host: the changes show
+    swipe->cmdRefresh->click();
+    swipe->resize(swipe->sizeHint().expandedTo(QSize(760, 640)));
+    QVERIFY(swipe->grab().save(QString::fromLocal8Bit(shot)));
+  }
+}
+
+void MagvaneSwipeTest::cardEditsByKeyboardAndScreenReader() {
+  MagvaneRig rig(MagvaneRig::Reader("2.00"));
+  rig.Connect();
+  rig.Main().Command1->click();
+  TestSwipeWindow *swipe = Open(rig);
+  QVERIFY(swipe != nullptr);
+
+  // The third sample holds track 2 only; the arrow key picks it.
+  FocusByKeyboard(swipe->cboSample);
+  QTest::keyClick(swipe->cboSample, Qt::Key_End);
+  QCOMPARE(swipe->txtTrack[0]->text(), QString());
+  QVERIFY(!swipe->txtTrack[1]->text().isEmpty());
+
+  FocusByKeyboard(swipe->txtTrack[1]);
+  swipe->txtTrack[1]->selectAll();
+  QTest::keyClicks(swipe->txtTrack[1], "123=45");
+  QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), QStringLiteral(";123=45?{CR}"));
+  QCOMPARE(swipe->lblTotals->text(),
+           QStringLiteral("Key codes sent: %1    Output time: 0 ms at 0 ms a code")
+               .arg(swipe->Preview().strokes.size()));
+
+  // A letter cannot be on track 2: the preview says so and still shows what would be sent.
+  QTest::keyClicks(swipe->txtTrack[1], "A");
+  QVERIFY(swipe->lblNotes->text().contains("Track 2 cannot hold \"A\""));
+
+  test::ToggleByAccessibility(swipe->chkUnreadable[1]);
+  QVERIFY(swipe->chkUnreadable[1]->isChecked());
+  QVERIFY(swipe->Preview().strokes.empty());
+  QCOMPARE(swipe->grdStrokes->rowCount(), 0);
+  QVERIFY(swipe->lblNotes->text().contains(
+      "Track 2 is unreadable: the reader sends nothing for the swipe."));
+}
+
+void MagvaneSwipeTest::aForeignHostLayoutMarksChangedCharacters() {
+  MagvaneRig rig(MagvaneRig::Reader("2.00"));
+  rig.Connect();
+  rig.Main().Command1->click();
+  rig.app.Tables.MsrTable[68] = '3';  // GERMANY
+  TestSwipeWindow *swipe = Open(rig);
+  QVERIFY(swipe != nullptr);
+  swipe->txtTrack[0]->setText("ZY");
+  swipe->txtTrack[1]->clear();
+  swipe->txtTrack[2]->clear();
+  QVERIFY(swipe->lblReader->text().contains("keyboard language GERMANY"));
+  QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), QStringLiteral("%YZ_{CR}"));
+  QVERIFY(swipe->txtReceived->toHtml().contains("text-decoration: underline"));
+  QVERIFY2(swipe->lblChanged->text().startsWith("3 characters arrive changed"),
+           qPrintable(swipe->lblChanged->text()));
+  QVERIFY(swipe->lblChanged->text().contains(QString::fromUtf8("Z \u2192 Y")));
+  int changedRows = 0;
+  for (int r = 0; r < swipe->grdStrokes->rowCount(); ++r) {
+    changedRows += swipe->grdStrokes->item(r, 4)->text().isEmpty() ? 0 : 1;
+  }
+  QCOMPARE(changedRows, 3);
+
+  FocusByKeyboard(swipe->cboHostLayout);
+  while (swipe->cboHostLayout->currentText() != "GERMANY") {
+    QTest::keyClick(swipe->cboHostLayout, Qt::Key_Down);
+  }
+  QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), QStringLiteral("%ZY?{CR}"));
+  QCOMPARE(swipe->lblChanged->text(),
+           QStringLiteral("Every character arrives as the reader sends it."));
+}
+
+}  // namespace vane::magvane
+
+QTEST_MAIN(vane::magvane::MagvaneSwipeTest)
+#include "magvane_swipe_test.moc"
