@@ -518,6 +518,37 @@ SwipePreview PreviewSwipeCells(ReaderFamily family, std::span<const int32_t> cel
   return out;
 }
 
+std::string SwipeReport(const SwipePreview &p) {
+  if (!p.error.empty()) {
+    return p.error + "\n";
+  }
+  std::string out = "Reader language: " + p.readerLanguage + "\nHost layout: " + p.hostLayout +
+                    "\nHost receives: " + p.receivedText + "\n";
+  if (p.ChangedItems() > 0) {
+    out += "Changed (the reader sends -> the host receives):";
+    for (const SwipeItem &item : p.items) {
+      if (item.Changed()) {
+        out += " " + item.expected + " -> " + (item.received.empty() ? "nothing" : item.received) +
+               ";";
+      }
+    }
+    out.back() = '\n';
+  }
+  out += "Key codes: " + std::to_string(p.strokes.size()) + ", output time " +
+         std::to_string(p.durationMs) + " ms at " + std::to_string(p.delayMs) + " ms a code\n";
+  for (const std::string &n : p.notes) {
+    out += "Note: " + n + "\n";
+  }
+  if (!p.strokes.empty()) {
+    out += "\nPart\tScan code (set 2)\tMake/Break\tCharacter\tChanged\n";
+    for (const SwipeStroke &s : p.strokes) {
+      out += s.part + "\t" + s.bytes + "\t" + (s.make ? "Make" : "Break") + "\t" + s.received +
+             "\t" + (s.expected == s.received ? "" : "reader means " + s.expected) + "\n";
+    }
+  }
+  return out;
+}
+
 SwipePreview PreviewSwipe(ReaderFamily family, std::span<const uint8_t> configuration,
                           const Card &card, const std::string &hostLayout) {
   const std::vector<int32_t> cells(configuration.begin(), configuration.end());

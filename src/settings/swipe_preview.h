@@ -164,4 +164,8 @@ SwipePreview PreviewSwipe(ReaderFamily family, std::span<const uint8_t> configur
 SwipePreview PreviewSwipeCells(ReaderFamily family, std::span<const int32_t> cells,
                                const Card &card, const std::string &hostLayout);
 
+// The preview as plain text, UTF-8, for a terminal: what the host receives, the changed
+// characters, the totals, the notes, then one line per key stroke.
+std::string SwipeReport(const SwipePreview &preview);
+
 }  // namespace vane::settings

@@ -339,6 +339,25 @@ TEST(SwipePreview, SampleCardsHoldValidTrackData) {
   EXPECT_NE(TrackDataProblem(1, std::string(38, '1')), "");
 }
 
+TEST(SwipePreview, TheReportNamesChangesTotalsNotesAndEveryStroke) {
+  Card card = MakeCard("Y", "", "3");
+  card.tracks[2].unreadable = true;
+  const std::vector<uint8_t> fw17 =
+      Configuration(ReaderFamily::Fw17, {{68, 0x33}, {49, 0x0D}, {70, 0x20}, {40, 0x10}});
+  const SwipePreview p = PreviewSwipe(ReaderFamily::Fw17, fw17, card, "us");
+  const std::string report = SwipeReport(p);
+  EXPECT_EQ(report.substr(0, report.find("\n\n")),
+            "Reader language: GERMANY\n"
+            "Host layout: us\n"
+            "Host receives: %Z_\n"
+            "Changed (the reader sends -> the host receives): Y -> Z; ? -> _\n"
+            "Key codes: 12, output time 110 ms at 10 ms a code\n"
+            "Note: Track 3 is unreadable: it is left out (\"Send If Any Track OK\").");
+  EXPECT_NE(report.find("\nTrack 1 data\t12\tMake\t\t\n"), std::string::npos);
+  EXPECT_NE(report.find("\nTrack 1 data\t1A\tMake\tZ\treader means Y\n"), std::string::npos);
+  EXPECT_EQ(SwipeReport(PreviewSwipe(ReaderFamily::Fw17, fw17, card, "nowhere")).back(), '\n');
+}
+
 TEST(SwipePreview, TheReadmeListsEveryAssumption) {
   std::ifstream file(VANE_README);
   ASSERT_TRUE(file) << VANE_README;
