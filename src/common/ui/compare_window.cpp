@@ -88,7 +88,7 @@ CompareWindow::CompareWindow(settings::Catalogue mine, settings::Catalogue other
 
   connect(chkShowAll, &QCheckBox::toggled, this, [this](bool all) { Fill(all); });
   Fill(false);
-  resize(760, 480);
+  resize(820, 480);
 }
 
 void CompareWindow::Fill(bool all) {
@@ -104,6 +104,7 @@ void CompareWindow::Fill(bool all) {
                                      ReaderText(mine_[i].value), ReaderText(other_[i].value)};
     for (int c = 0; c < kColumns; ++c) {
       auto *item = new QTableWidgetItem(texts[c]);
+      item->setToolTip(texts[c]);
       if (all && differs_[i]) {
         // Marked for the eye and for a screen reader alike.
         QFont bold = item->font();
@@ -115,6 +116,13 @@ void CompareWindow::Fill(bool all) {
     }
   }
   grdSettings->resizeColumnsToContents();
+  // The long names of some groups would push the values out of sight; cut names show in full as
+  // tool-tips.
+  const int widest[] = {grdSettings->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 16,
+                        grdSettings->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 24};
+  for (int c : {kGroup, kSetting}) {
+    grdSettings->setColumnWidth(c, std::min(grdSettings->columnWidth(c), widest[c]));
+  }
 }
 
 }  // namespace vane

@@ -14,7 +14,7 @@ class QTableWidget;
 namespace vane {
 
 inline constexpr const char *kCompareTitle = "Compare Settings";
-inline constexpr const char *kShowAllCaption = "Show all settings";
+inline constexpr const char *kShowAllCaption = "&Show all settings";
 inline constexpr const char *kIdentical = "The settings are identical.";
 inline constexpr const char *kThisWindowColumn = "In this window";
 inline constexpr const char *kReaderColumn = "In the reader";

@@ -7,6 +7,7 @@
 
 #include "common/ui/about_dialog.h"
 #include "common/ui/compare_window.h"
+#include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
@@ -104,6 +105,8 @@ class frmMsr : public QMainWindow {
   QPointer<WaitingDialog> waiting_;
   QPointer<CompareWindow> compare_;
   PrinterChoice printerChoice_ = AskPrinter;
+  // Menu entries that start a device operation go through it.
+  KeyReleaseGate keysUp_;
   bool mirroring_ = false;
 };
 

@@ -40,11 +40,13 @@ void frmMsr::AddCompareEntries(QMenu &tools) {
           });
   connect(AddEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
           [this] {
-            Run([this] {
-              Image reader{};
-              if (app_.Operations.ReadReaderImage(reader)) {
-                ShowComparison(reader, QString::fromLatin1(kReaderColumn));
-              }
+            keysUp_.Run([this] {
+              Run([this] {
+                Image reader{};
+                if (app_.Operations.ReadReaderImage(reader)) {
+                  ShowComparison(reader, QString::fromLatin1(kReaderColumn));
+                }
+              });
             });
           });
   tools.addSeparator();

@@ -34,7 +34,7 @@ void MagvaneWindows::AddCompareEntries(QMenu &tools) {
   connect(AddEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered, this,
           [this] { CompareWithFile(); });
   connect(AddEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
-          [this] { CompareWithReader(); });
+          [this] { keysUp_.Run([this] { CompareWithReader(); }); });
   tools.addSeparator();
   connect(AddEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
           [this] { ExportSettings(); });

@@ -7,6 +7,7 @@
 
 #include "common/busy.h"
 #include "common/ui/compare_window.h"
+#include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
@@ -122,6 +123,8 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   QPointer<WaitingDialog> waiting_;
   QPointer<CompareWindow> compare_;
   PrinterChoice printerChoice_ = AskPrinter;
+  // Menu entries that start a device operation go through it.
+  KeyReleaseGate keysUp_;
 
   WaitingSeam waitingSeam_{*this};
   BusyCount running_;

@@ -32,6 +32,8 @@ void ChooseFromTools(QWidget *window, const char *entry) {
   QVERIFY(menu->activeAction() != nullptr);
   QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
   QTest::keyClick(menu, Qt::Key_Return);
+  // An entry that reads the reader starts once the key is up.
+  QCoreApplication::processEvents();
 }
 
 QAction *Entry(Rig &rig, const char *name) {

@@ -29,6 +29,8 @@ void ChooseFromTools(QWidget *window, const char *entry) {
   QVERIFY(menu->activeAction() != nullptr);
   QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
   QTest::keyClick(menu, Qt::Key_Return);
+  // An entry that reads the reader starts once the key is up.
+  QCoreApplication::processEvents();
 }
 
 QAction *Entry(mainqv310 &m, const char *name) {
@@ -100,6 +102,29 @@ class ToolsTest : public QObject {
     // Nothing changed since: the same read says so, in a new window.
     rig.app.Tables.MsrTable[kCellDelay] = rig.ReaderMemory()[kCellDelay];
     Entry(rig.Main(), "mnuCompareReader")->trigger();
+    QCOMPARE(rig.windows.Comparison()->lblSummary->text(),
+             QStringLiteral("The settings are identical."));
+  }
+
+  void theReadWaitsUntilTheKeyThatChoseItIsUp() {
+    MagvaneRig rig(MagvaneRig::Reader("2.00"));
+    ReadDevice(rig);
+    mainqv310 &m = rig.Main();
+    m.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(&m, Qt::Key_T, Qt::AltModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    menu->setActiveAction(Entry(m, "mnuCompareReader"));
+    // Pressed and held: its release would otherwise come in the middle of the reply.
+    QTest::keyPress(menu, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(rig.windows.Comparison() == nullptr);
+    QVERIFY(!rig.windows.OperationRunning());
+    QTest::keyRelease(&m, Qt::Key_Return);
+    QVERIFY(rig.windows.Comparison() == nullptr);  // not inside the release's delivery
+    QCoreApplication::processEvents();
+    QVERIFY(rig.windows.Comparison() != nullptr);
     QCOMPARE(rig.windows.Comparison()->lblSummary->text(),
              QStringLiteral("The settings are identical."));
   }
