@@ -1,5 +1,6 @@
 #include <QMenu>
 
+#include "common/ui/menu_entry.h"
 #include "common/ui/test_swipe_window.h"
 #include "eepvane/ui/frm_msr.h"
 #include "settings/settings_export.h"
@@ -7,12 +8,6 @@
 namespace vane::eepvane {
 
 namespace {
-
-QAction *AddEntry(QMenu &menu, const char *name, const char *caption) {
-  QAction *a = menu.addAction(QString::fromUtf8(caption));
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
 
 settings::Catalogue ImageSettings(const Image &image) {
   return settings::DescribeCells(settings::ReaderFamily::Fw17, image);
@@ -28,8 +23,8 @@ void frmMsr::BuildToolsMenu(QMenu &tools) {
 
 // Compare, export and print of the configuration in the window.
 void frmMsr::AddCompareEntries(QMenu &tools) {
-  connect(AddEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered, this,
-          [this] {
+  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered,
+          this, [this] {
             Run([this] {
               Image file{};
               std::string name;
@@ -38,7 +33,7 @@ void frmMsr::AddCompareEntries(QMenu &tools) {
               }
             });
           });
-  connect(AddEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
           [this] {
             keysUp_.Run([this] {
               Run([this] {
@@ -50,9 +45,9 @@ void frmMsr::AddCompareEntries(QMenu &tools) {
             });
           });
   tools.addSeparator();
-  connect(AddEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
           [this] { Run([this] { ExportSettings(); }); });
-  connect(AddEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
           [this] { Run([this] { PrintSettings(); }); });
 }
 
@@ -88,21 +83,22 @@ void frmMsr::PrintSettings() {
 // beside this one, raised when asked for again.
 void frmMsr::AddSwipeEntries(QMenu &tools) {
   tools.addSeparator();
-  connect(AddEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this, [this] {
-    TestSwipeWindow *window = findChild<TestSwipeWindow *>();
-    if (window == nullptr) {
-      TestSwipeWindow::Source source{[] { return settings::ReaderFamily::Fw17; },
-                                     [this] {
-                                       const auto &image = app_.Model.EepromImage;
-                                       return std::vector<int32_t>(image.begin(),
-                                                                   image.begin() + 128);
-                                     }};
-      window = new TestSwipeWindow(std::move(source), this);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-  });
+  connect(AddMenuEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this,
+          [this] {
+            TestSwipeWindow *window = findChild<TestSwipeWindow *>();
+            if (window == nullptr) {
+              TestSwipeWindow::Source source{[] { return settings::ReaderFamily::Fw17; },
+                                             [this] {
+                                               const auto &image = app_.Model.EepromImage;
+                                               return std::vector<int32_t>(image.begin(),
+                                                                           image.begin() + 128);
+                                             }};
+              window = new TestSwipeWindow(std::move(source), this);
+            }
+            window->show();
+            window->raise();
+            window->activateWindow();
+          });
 }
 
 }  // namespace vane::eepvane

@@ -1,6 +1,7 @@
 #include <QMenu>
 
 #include "common/text.h"
+#include "common/ui/menu_entry.h"
 #include "common/ui/test_swipe_window.h"
 #include "magvane/model/config_files.h"
 #include "magvane/ui/magvane_windows.h"
@@ -9,12 +10,6 @@
 namespace vane::magvane {
 
 namespace {
-
-QAction *AddEntry(QMenu &menu, const char *name, const char *caption) {
-  QAction *a = menu.addAction(QString::fromUtf8(caption));
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
 
 settings::Catalogue TableSettings(const ConfigTables &tables, const int32_t *cells) {
   return settings::DescribeCells(settings::FamilyForLayout(tables.Fw200Mode),
@@ -31,14 +26,14 @@ void MagvaneWindows::BuildToolsMenu(QMenu &tools) {
 
 // Compare, export and print of the configuration in the tables.
 void MagvaneWindows::AddCompareEntries(QMenu &tools) {
-  connect(AddEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered, this,
-          [this] { CompareWithFile(); });
-  connect(AddEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered,
+          this, [this] { CompareWithFile(); });
+  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
           [this] { keysUp_.Run([this] { CompareWithReader(); }); });
   tools.addSeparator();
-  connect(AddEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
           [this] { ExportSettings(); });
-  connect(AddEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
           [this] { PrintSettings(); });
 }
 
@@ -108,22 +103,23 @@ void MagvaneWindows::PrintSettings() {
 // beside the main menu, raised when asked for again.
 void MagvaneWindows::AddSwipeEntries(QMenu &tools) {
   tools.addSeparator();
-  connect(AddEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this, [this] {
-    mainqv310 &main = LoadMainMenu();
-    TestSwipeWindow *window = main.findChild<TestSwipeWindow *>();
-    if (window == nullptr) {
-      TestSwipeWindow::Source source{
-          [this] { return settings::FamilyForLayout(app_.Tables.Fw200Mode); },
+  connect(AddMenuEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this,
           [this] {
-            return std::vector<int32_t>(app_.Tables.MsrTable.begin(),
-                                        app_.Tables.MsrTable.begin() + 256);
-          }};
-      window = new TestSwipeWindow(std::move(source), &main);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-  });
+            mainqv310 &main = LoadMainMenu();
+            TestSwipeWindow *window = main.findChild<TestSwipeWindow *>();
+            if (window == nullptr) {
+              TestSwipeWindow::Source source{
+                  [this] { return settings::FamilyForLayout(app_.Tables.Fw200Mode); },
+                  [this] {
+                    return std::vector<int32_t>(app_.Tables.MsrTable.begin(),
+                                                app_.Tables.MsrTable.begin() + 256);
+                  }};
+              window = new TestSwipeWindow(std::move(source), &main);
+            }
+            window->show();
+            window->raise();
+            window->activateWindow();
+          });
 }
 
 }  // namespace vane::magvane

@@ -8,8 +8,11 @@
 #include <QtTest>
 
 #include "eepvane_rig.h"
+#include "ui/tools_steps.h"
 
 using vane::eepvane::test::Rig;
+using vane::test::ChooseFromTools;
+using vane::test::Row;
 
 namespace vane::eepvane {
 
@@ -17,35 +20,8 @@ namespace {
 
 constexpr int kBuzzerItem = 4;  // "Sound Buzzer When Good Read", YES from the factory
 
-// Chooses an entry of the Tools menu with the keyboard: Alt+T, the arrow keys, Enter.
-void ChooseFromTools(QWidget *window, const char *entry) {
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
-  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  QVERIFY(menu != nullptr && menu->objectName() == QStringLiteral("mnuTools"));
-  for (int guard = 0; guard < 10 && (menu->activeAction() == nullptr ||
-                                     menu->activeAction()->objectName() != entry);
-       ++guard) {
-    QTest::keyClick(menu, Qt::Key_Down);
-  }
-  QVERIFY(menu->activeAction() != nullptr);
-  QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
-  QTest::keyClick(menu, Qt::Key_Return);
-  // An entry that reads the reader starts once the key is up.
-  QCoreApplication::processEvents();
-}
-
 QAction *Entry(Rig &rig, const char *name) {
   return rig.Find<QMenu>("mnuTools")->findChild<QAction *>(QString::fromLatin1(name));
-}
-
-QStringList Row(QTableWidget *table, int row) {
-  QStringList cells;
-  for (int c = 0; c < table->columnCount(); ++c) {
-    cells << table->item(row, c)->text();
-  }
-  return cells;
 }
 
 void Started(Rig &rig) {

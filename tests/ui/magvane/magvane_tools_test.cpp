@@ -6,43 +6,18 @@
 #include <QTableWidget>
 
 #include "magvane_rig.h"
+#include "ui/tools_steps.h"
 
 using namespace vane;
 using namespace vane::magvane;
 using vane::magvane::test::MagvaneRig;
+using vane::test::ChooseFromTools;
+using vane::test::Row;
 
 namespace {
 
-// Chooses an entry of the main menu's Tools menu as a person does with the keyboard: Alt+T
-// opens the menu, the arrow keys move to the entry, Enter takes it.
-void ChooseFromTools(QWidget *window, const char *entry) {
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
-  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  QVERIFY(menu != nullptr && menu->objectName() == QStringLiteral("mnuTools"));
-  for (int guard = 0; guard < 10 && (menu->activeAction() == nullptr ||
-                                     menu->activeAction()->objectName() != entry);
-       ++guard) {
-    QTest::keyClick(menu, Qt::Key_Down);
-  }
-  QVERIFY(menu->activeAction() != nullptr);
-  QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
-  QTest::keyClick(menu, Qt::Key_Return);
-  // An entry that reads the reader starts once the key is up.
-  QCoreApplication::processEvents();
-}
-
 QAction *Entry(mainqv310 &m, const char *name) {
   return m.mnuTools->findChild<QAction *>(QString::fromLatin1(name));
-}
-
-QStringList Row(QTableWidget *table, int row) {
-  QStringList cells;
-  for (int c = 0; c < table->columnCount(); ++c) {
-    cells << table->item(row, c)->text();
-  }
-  return cells;
 }
 
 QStringList Lines(const std::string &text) {

@@ -15,11 +15,13 @@
 #include "settings/settings_sheet.h"
 #include "support/scripted_dialogs.h"
 #include "support/support.h"
+#include "ui/tools_steps.h"
 #include "virtualreader/firmware.h"
 
 using namespace vane;
 using settings::Catalogue;
 using settings::ReaderFamily;
+using test::Row;
 using test::TempFolder;
 
 namespace {
@@ -48,14 +50,6 @@ QStringList ReadRow(QTableWidget *table, int row) {
   for (int c = 0; c < table->columnCount(); ++c) {
     QAccessibleInterface *cell = face->tableInterface()->cellAt(row, c);
     cells << (cell != nullptr ? cell->text(QAccessible::Name) : QStringLiteral("?"));
-  }
-  return cells;
-}
-
-QStringList Row(QTableWidget *table, int row) {
-  QStringList cells;
-  for (int c = 0; c < table->columnCount(); ++c) {
-    cells << table->item(row, c)->text();
   }
   return cells;
 }
