@@ -4,8 +4,8 @@
 # machine never reaches apt-get.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-utils
-      libxkbcommon-dev xkb-data libx11-data "$@")
+      libgtest-dev libgmock-dev libbenchmark-dev libevdev-dev clang-format xvfb xauth xdotool
+      x11-utils libxkbcommon-dev xkb-data libx11-data "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

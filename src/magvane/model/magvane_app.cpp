@@ -6,8 +6,7 @@
 namespace vane::magvane {
 
 namespace {
-constexpr int32_t kLoadDelayMs = 30;     // pause between writes while the main menu loads
-constexpr int32_t kRunningDelayMs = 50;  // pause between writes from then on
+constexpr int32_t kLoadDelayMs = 30;  // pause between writes while the main menu loads
 }  // namespace
 
 Answer TransactionDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
@@ -78,7 +77,7 @@ void MagvaneApp::MainMenuLoad(const std::function<void()> &centreWindow) {
     platform.dialogs.MessageBox(error + " Magvane starts with empty settings.", "Error",
                                 Icon::Error, Buttons::Ok);
   }
-  Engine.WriteDelayMs = kRunningDelayMs;
+  Engine.WriteDelayMs = kRunningWriteDelayMs;
   Tables.StartUp(defaults);
   Tables.SettingsInvented = !error.empty();
   EnableProgramIfFlags();

@@ -24,7 +24,8 @@ inline constexpr const char *kReadFailed =
 inline constexpr const char *kReadFailedTitle = "Error";
 inline constexpr const char *kInventedQuestion =
     "The settings were not read from the reader or a file. Program them anyway?";
-inline constexpr uint32_t kMainMenuSettleMs = 500;  // last step of the main menu's load
+inline constexpr uint32_t kMainMenuSettleMs = 500;   // last step of the main menu's load
+inline constexpr int32_t kRunningWriteDelayMs = 50;  // pause between writes once it has loaded
 
 enum class DeviceResult {
   Ok,       // the operation ran (for reads: the data arrived)
