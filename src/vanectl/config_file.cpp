@@ -1,6 +1,6 @@
 #include "vanectl/config_file.h"
 
-#include "eepvane/model/image_operations.h"
+#include "eepvane/model/settings_file.h"
 
 namespace vane::ctl {
 

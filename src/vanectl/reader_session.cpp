@@ -154,6 +154,22 @@ SessionStatus ReaderSession::Program(const ConfigFile &file) {
   return dialogs_.TakeErrors().empty() ? SessionStatus::Ok : SessionStatus::Stopped;
 }
 
+settings::Verification ReaderSession::Verify() {
+  settings::Verification v;
+  if (family_ != ReaderFamily::Fw17) {
+    v = settings::VerifyMsrProgram(magvane_.Engine, family_,
+                                   settings::MsrBytes(magvane_.Tables.MsrTable));
+  } else {
+    EepvaneProgress view(progress_);
+    eepvane_.SetWaitingView(&view);
+    v = settings::VerifyEepromWrite(eepvane_.Transfer,
+                                    settings::EepromBytes(eepvane_.Model.EepromImage));
+    eepvane_.SetWaitingView(nullptr);
+  }
+  progress_.Close();
+  return v;
+}
+
 SessionStatus ReaderSession::Reset(std::vector<uint8_t> &bytes) {
   dialogs_.Take();
   if (family_ != ReaderFamily::Fw17) {

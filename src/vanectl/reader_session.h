@@ -8,6 +8,7 @@
 #include "magvane/model/magvane_app.h"
 #include "platform/platform.h"
 #include "settings/settings_catalogue.h"
+#include "settings/verification.h"
 #include "vanectl/cli_dialogs.h"
 #include "vanectl/config_file.h"
 #include "vanectl/progress.h"
@@ -44,6 +45,9 @@ class ReaderSession {
   // Programs the file (block program, or eepvane's whole-image write), as the windows do after
   // opening it. The file must fit the family.
   SessionStatus Program(const ConfigFile &file);
+  // Reads the reader back and compares it with what the last Program sent, as the windows'
+  // verification does (for a 1.7 reader only the settings the write sends).
+  settings::Verification Verify();
   // The reader's own default (magvane's default-set preset, eepvane's reset), read back into
   // bytes.
   SessionStatus Reset(std::vector<uint8_t> &bytes);

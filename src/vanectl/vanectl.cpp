@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,9 +14,11 @@
 
 #include "common/text.h"
 #include "platform/linux/linux_system.h"
+#include "settings/history.h"
 #include "vanectl/cli_dialogs.h"
 #include "vanectl/cli_runtime.h"
 #include "vanectl/config_file.h"
+#include "vanectl/history_folder.h"
 #include "vanectl/progress.h"
 #include "vanectl/reader_session.h"
 
@@ -37,7 +40,8 @@ constexpr const char *kUsage =
     "                       list it on standard output\n"
     "  show [FILE] [--json] list the settings of FILE, or of the reader\n"
     "  program FILE [--no-verify]\n"
-    "                       program FILE into the reader, then read it back and compare\n"
+    "                       program FILE into the reader, keep what it held in the history,\n"
+    "                       then read it back and compare\n"
     "  diff FILE            list the settings that differ between the reader and FILE\n"
     "  reset                set the reader's own defaults and read them back\n"
     "\n"
@@ -87,10 +91,11 @@ const std::map<std::string, std::string> kCommandHelp = {
      "Usage: vanectl program FILE [--no-verify]\n"
      "\n"
      "Programs FILE into the reader: the block program for 2.00 and 1.90 readers, the\n"
-     "whole-image write for 1.7 readers. Then the reader is read back and compared with what\n"
-     "was sent; differing settings are listed on standard error and the exit code is 3.\n"
-     "--no-verify leaves the read-back out. A file of the other reader family is refused\n"
-     "(exit 2) before anything is sent.\n"},
+     "whole-image write for 1.7 readers. What the reader held is kept first in the history\n"
+     "the windows keep (magvane's or eepvane's data folder, history). Then the reader is read\n"
+     "back and compared with what was sent; differing settings are listed on standard error\n"
+     "and the exit code is 3. --no-verify leaves the read-back out. A file of the other reader\n"
+     "family is refused (exit 2) before anything is sent.\n"},
     {"diff",
      "Usage: vanectl diff FILE\n"
      "\n"
@@ -427,9 +432,16 @@ class Command {
       return kExitUsage;
     }
     const std::string step = "program " + FilePath();
+    const ReaderFamily family = session_->Family();
     std::vector<uint8_t> before;
-    if (!ReadReader(step, before)) {
+    if (session_->Read(before) != SessionStatus::Ok) {
+      Say(step, "the reader did not answer when it was read for the history; nothing was sent");
       return kExitNoAnswer;
+    }
+    settings::History history(system_, HistoryFolder(family));
+    const std::string kept = history.Add(family, before, std::chrono::system_clock::now());
+    if (!kept.empty()) {
+      Say(step, kept + " The programming goes on.");
     }
     if (session_->Program(file_) != SessionStatus::Ok) {
       Say(step, "bytes did not reach the reader; it may hold part of the file");
@@ -438,17 +450,21 @@ class Command {
     if (o_.noVerify) {
       return kExitDone;
     }
-    std::vector<uint8_t> after;
-    if (session_->Read(after) != SessionStatus::Ok) {
-      Say(step, "programmed, but the reader did not answer the read-back: not verified");
-      return kExitNoAnswer;
+    const settings::Verification v = session_->Verify();
+    switch (v.outcome) {
+      case settings::VerifyOutcome::Match:
+        return kExitDone;
+      case settings::VerifyOutcome::Unreadable:
+        Say(step, "programmed, but the reader did not answer the read-back: not verified");
+        return kExitNoAnswer;
+      case settings::VerifyOutcome::Mismatch:
+        break;
     }
-    const auto differences = settings::Compare(session_->Family(), file_.Bytes(), after);
-    for (const settings::SettingDifference &d : differences) {
-      Say(step, "the reader holds " + Title(d.after) + ": " + Latin1ToUtf8(d.after.value) +
-                    " instead of " + Latin1ToUtf8(d.before.value));
+    for (const settings::SettingDifference &d : v.differences) {
+      Say(step, Title(d.before) + ": sent " + Latin1ToUtf8(d.before.value) + ", the reader holds " +
+                    Latin1ToUtf8(d.after.value));
     }
-    return differences.empty() ? kExitDone : kExitMismatch;
+    return kExitMismatch;
   }
 
   const Options &o_;

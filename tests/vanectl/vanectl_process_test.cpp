@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/linux/linux_system.h"
+#include "settings/history.h"
 #include "support/support.h"
 #include "vanectl/config_file.h"
 #include "virtualreader/firmware.h"
@@ -110,7 +111,11 @@ class ReaderRig {
 
   Outcome operator()(std::vector<std::string> args) {
     args.insert(args.begin(), {"--virtual", state_, "--virtual-time"});
-    return Vanectl(folder_, std::move(args));
+    // The history goes to the test's folder, never to the home of whoever runs the tests.
+    return Vanectl(folder_, std::move(args), {"XDG_DATA_HOME=" + folder_.File("data")});
+  }
+  std::string HistoryFolder() const {
+    return folder_.File(firmware_ == "1.7" ? "data/eepvane/history" : "data/magvane/history");
   }
 
   std::vector<uint8_t> Memory() const {
@@ -193,6 +198,13 @@ TEST_P(VanectlOnEachFamily, AReadFileEditedAndProgrammedIsWhatTheReaderHolds) {
   ASSERT_EQ(program.exit, 0) << program;
   EXPECT_EQ(program.err, "");
   EXPECT_EQ(reader.Memory(), edited) << "byte for byte";
+
+  settings::History history(system, reader.HistoryFolder());
+  const std::vector<settings::HistoryEntry> kept = history.List();
+  ASSERT_EQ(kept.size(), 1u) << "the windows' history holds what the reader held before";
+  std::vector<uint8_t> held;
+  ASSERT_EQ(history.Load(kept[0], held), "");
+  EXPECT_EQ(held, reader.Factory());
 
   const Outcome after = reader({"diff", editedPath});
   EXPECT_EQ(after.exit, 0) << after;
