@@ -386,7 +386,7 @@ class MagvaneSoak {
         programReported = r == DeviceResult::Ok;
         if (programReported) {
           sent = LowBytes(app_->Tables.MsrTable);
-        } else if (!Unchanged(before)) {
+        } else if (dialogs_.Shown(kReadFailed) && !Unchanged(before)) {
           Fail("a preset whose read failed changed the tables");
         }
         break;
