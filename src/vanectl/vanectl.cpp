@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "common/text.h"
 #include "platform/linux/linux_system.h"
 #include "settings/history.h"
+#include "settings/swipe_preview.h"
 #include "vanectl/cli_dialogs.h"
 #include "vanectl/cli_runtime.h"
 #include "vanectl/config_file.h"
@@ -44,6 +47,10 @@ constexpr const char *kUsage =
     "                       then read it back and compare\n"
     "  diff FILE            list the settings that differ between the reader and FILE\n"
     "  reset                set the reader's own defaults and read them back\n"
+    "  swipe [FILE] [--track1 DATA] [--track2 DATA] [--track3 DATA] [--unreadable N]\n"
+    "        [--host-layout LAYOUT]\n"
+    "                       print what a host receives when a card is swiped through the\n"
+    "                       reader with the settings of FILE, or of the reader\n"
     "\n"
     "Options:\n"
     "  --virtual FILE       use the virtual reader whose state FILE holds (as does the\n"
@@ -107,6 +114,21 @@ const std::map<std::string, std::string> kCommandHelp = {
      "\n"
      "Sets the reader's own defaults (the default-set command of 2.00 and 1.90 readers, the\n"
      "EEPROM reset of 1.7 readers) and reads them back.\n"},
+    {"swipe",
+     "Usage: vanectl swipe [FILE] [--track1 DATA] [--track2 DATA] [--track3 DATA]\n"
+     "                     [--unreadable N] [--host-layout LAYOUT] [--firmware 2.00|1.90]\n"
+     "\n"
+     "Prints what a host receives when a card is swiped through a reader with the settings of\n"
+     "FILE, or without FILE of the reader: the text, the characters that arrive changed, the\n"
+     "number of key codes and the output time, notes on what is left out, then one line per\n"
+     "key code (part, scan code set 2, Make or Break, the character, what the reader meant\n"
+     "when it arrives changed), fields separated by tabs. The card's tracks are given without\n"
+     "sentinels; without any --trackN the first sample card is swiped (three tracks of\n"
+     "standard test data). --unreadable N (1, 2 or 3, repeatable) makes that track fail to\n"
+     "read. The reader types in its keyboard language; the host reads with the XKB layout\n"
+     "LAYOUT (us, gb, fr, de, es, it, se, jp, or any other of the system's XKB data; default:\n"
+     "the environment variable XKB_DEFAULT_LAYOUT, else us). A magvane file is read in the 2.00\n"
+     "layout unless --firmware 1.90 is given. The model's assumptions are in the README.\n"},
 };
 
 struct Options {
@@ -119,6 +141,9 @@ struct Options {
   bool json = false;
   bool noVerify = false;
   std::optional<ReaderFamily> layout;
+  std::array<std::optional<std::string>, 3> tracks;
+  std::array<bool, 3> unreadable{};
+  std::string hostLayout;
 };
 
 // One line on standard error.
@@ -171,6 +196,22 @@ std::optional<int> Parse(int argc, char **argv, Options &o) {
         return UsageError("--firmware takes 2.00 or 1.90");
       }
       o.layout = f == "1.90" ? ReaderFamily::Fw190 : ReaderFamily::Fw200;
+    } else if (a == "--track1" || a == "--track2" || a == "--track3") {
+      std::string data;
+      if (!value(data)) {
+        return UsageError(a + " needs the track's data (it may be empty)");
+      }
+      o.tracks[static_cast<size_t>(a.back() - '1')] = data;
+    } else if (a == "--unreadable") {
+      std::string n;
+      if (!value(n) || (n != "1" && n != "2" && n != "3")) {
+        return UsageError("--unreadable takes a track number: 1, 2 or 3");
+      }
+      o.unreadable[static_cast<size_t>(n[0] - '1')] = true;
+    } else if (a == "--host-layout") {
+      if (!value(o.hostLayout) || o.hostLayout.empty()) {
+        return UsageError("--host-layout needs an XKB layout such as us or de");
+      }
     } else if (a.size() > 1 && a[0] == '-') {
       return UsageError("unknown option " + a);
     } else if (o.command.empty()) {
@@ -189,7 +230,7 @@ std::optional<int> Parse(int argc, char **argv, Options &o) {
     return UsageError("unknown command " + o.command);
   }
   const bool takesFile = o.command == "program" || o.command == "diff";
-  const size_t maxOperands = takesFile || o.command == "show" ? 1 : 0;
+  const size_t maxOperands = takesFile || o.command == "show" || o.command == "swipe" ? 1 : 0;
   if (o.operands.size() > maxOperands) {
     return UsageError(o.command + ": too many arguments");
   }
@@ -205,8 +246,14 @@ std::optional<int> Parse(int argc, char **argv, Options &o) {
   if (o.noVerify && o.command != "program") {
     return UsageError("--no-verify belongs to program");
   }
-  if (o.layout && o.command != "show") {
-    return UsageError("--firmware belongs to show");
+  if (o.layout && o.command != "show" && o.command != "swipe") {
+    return UsageError("--firmware belongs to show and swipe");
+  }
+  const bool cardGiven =
+      std::any_of(o.tracks.begin(), o.tracks.end(), [](const auto &t) { return t.has_value(); }) ||
+      std::find(o.unreadable.begin(), o.unreadable.end(), true) != o.unreadable.end();
+  if ((cardGiven || !o.hostLayout.empty()) && o.command != "swipe") {
+    return UsageError("--trackN, --unreadable and --host-layout belong to swipe");
   }
   if (o.runtime.virtualReader.empty()) {
     const char *env = std::getenv(CliRuntime::kVirtualReaderVariable);
@@ -286,6 +333,9 @@ class Command {
     if (c == "show" && !o_.operands.empty()) {
       return ShowFile();
     }
+    if (c == "swipe" && !o_.operands.empty()) {
+      return SwipeFile();
+    }
     if ((c == "program" || c == "diff") && !LoadFile()) {
       return kExitUsage;
     }
@@ -313,6 +363,13 @@ class Command {
     if (c == "reset") {
       return ResetCommand();
     }
+    if (c == "swipe") {
+      std::vector<uint8_t> bytes;
+      if (!ReadReader(c, bytes)) {
+        return kExitNoAnswer;
+      }
+      return Swipe(session_->Family(), bytes);
+    }
     return ProgramCommand();
   }
 
@@ -328,19 +385,60 @@ class Command {
     return true;
   }
 
+  // The family a file is read as; empty after a message when --firmware does not fit it.
+  std::optional<ReaderFamily> FileFamily() {
+    if (file_.kind == ConfigFile::Kind::MagvaneText) {
+      return o_.layout.value_or(ReaderFamily::Fw200);
+    }
+    if (o_.layout) {
+      Say(o_.command, "the file " + FilePath() + " is a 1.7 reader's settings file; --firmware " +
+                          "is for magvane's files");
+      return std::nullopt;
+    }
+    return ReaderFamily::Fw17;
+  }
+
   int ShowFile() {
     if (!LoadFile()) {
       return kExitUsage;
     }
-    ReaderFamily family = ReaderFamily::Fw17;
-    if (file_.kind == ConfigFile::Kind::MagvaneText) {
-      family = o_.layout.value_or(ReaderFamily::Fw200);
-    } else if (o_.layout) {
-      Say("show", "the file " + FilePath() + " is a 1.7 reader's settings file; --firmware " +
-                      "is for magvane's files");
+    const std::optional<ReaderFamily> family = FileFamily();
+    if (!family) {
       return kExitUsage;
     }
-    PrintListing(family, file_.Bytes(), o_.json);
+    PrintListing(*family, file_.Bytes(), o_.json);
+    return kExitDone;
+  }
+
+  int SwipeFile() {
+    if (!LoadFile()) {
+      return kExitUsage;
+    }
+    const std::optional<ReaderFamily> family = FileFamily();
+    return family ? Swipe(*family, file_.Bytes()) : kExitUsage;
+  }
+
+  int Swipe(ReaderFamily family, const std::vector<uint8_t> &bytes) {
+    const bool cardGiven = std::any_of(o_.tracks.begin(), o_.tracks.end(),
+                                       [](const auto &t) { return t.has_value(); });
+    settings::Card card = cardGiven ? settings::Card{} : settings::SampleCards().front().card;
+    for (size_t t = 0; t < card.tracks.size(); ++t) {
+      if (cardGiven) {
+        card.tracks[t].data = o_.tracks[t].value_or("");
+      }
+      card.tracks[t].unreadable = card.tracks[t].unreadable || o_.unreadable[t];
+    }
+    std::string host = o_.hostLayout;
+    if (host.empty()) {
+      const char *env = std::getenv("XKB_DEFAULT_LAYOUT");
+      host = env != nullptr && *env != '\0' ? env : "us";
+    }
+    const settings::SwipePreview preview = settings::PreviewSwipe(family, bytes, card, host);
+    if (!preview.error.empty()) {
+      Say("swipe", preview.error);
+      return kExitUsage;
+    }
+    std::cout << "Firmware: " << FamilyName(family) << "\n" << settings::SwipeReport(preview);
     return kExitDone;
   }
 

@@ -385,5 +385,76 @@ TEST(Vanectl, ShowsProgressOnATerminalOnlyAndNotWithQuiet) {
   EXPECT_EQ(onTerminal({"--quiet"}), "");
 }
 
+TEST(Vanectl, SwipeOfAFileShowsWhatAHostWithItsOwnLayoutReceives) {
+  ReaderRig reader("2.00");
+  std::vector<uint8_t> german = reader.Factory();
+  german[68] = '3';  // GERMANY
+  const std::string path = reader.WriteFile("german.cfg", ReaderFamily::Fw200, german);
+  const Outcome r = Vanectl(
+      reader.Folder(), {"swipe", path, "--track1", "ZY", "--track2", "1", "--host-layout", "us"});
+  ASSERT_EQ(r.exit, 0) << r;
+  EXPECT_EQ(r.out.rfind("Firmware: 2.00\nReader language: GERMANY\nHost layout: us\n"
+                        "Host receives: %YZ_<1_{CR}\n"
+                        "Changed (the reader sends -> the host receives): Z -> Y; Y -> Z;",
+                        0),
+            0u)
+      << r;
+  EXPECT_NE(r.out.find("\nTrack 1 data\t35\tMake\tY\treader means Z\n"), std::string::npos) << r;
+  const Outcome same = Vanectl(
+      reader.Folder(), {"swipe", path, "--track1", "ZY", "--track2", "1", "--host-layout", "de"});
+  EXPECT_NE(same.out.find("Host receives: %ZY?;1?{CR}\nKey codes:"), std::string::npos) << same;
+}
+
+TEST(Vanectl, SwipeOfTheReaderTakesItsSettings) {
+  ReaderRig reader17("1.7");
+  const Outcome r = reader17({"swipe", "--track2", "12", "--host-layout", "us"});
+  ASSERT_EQ(r.exit, 0) << r;
+  EXPECT_NE(r.out.find("Firmware: 1.7\nReader language: US\nHost layout: us\n"
+                       "Host receives: ;12?\n"),
+            std::string::npos)
+      << r;
+  ReaderRig reader200("2.00");
+  const Outcome spoiled = reader200({"swipe", "--unreadable", "2", "--host-layout", "us"});
+  ASSERT_EQ(spoiled.exit, 0) << spoiled;
+  EXPECT_NE(spoiled.out.find("Host receives: \nKey codes: 0, output time 0 ms at 0 ms a code\n"
+                             "Note: Track 2 is unreadable: the reader sends nothing for the "
+                             "swipe.\n"),
+            std::string::npos)
+      << spoiled;
+}
+
+struct SwipeUsageCase {
+  const char *name;
+  std::vector<std::string> args;
+  const char *message;
+};
+class SwipeUsage : public ::testing::TestWithParam<SwipeUsageCase> {};
+
+TEST_P(SwipeUsage, ExitsTwoWithAMessage) {
+  ReaderRig reader("2.00");
+  const std::string path = reader.WriteFile("c.cfg", ReaderFamily::Fw200, reader.Factory());
+  std::vector<std::string> args = GetParam().args;
+  for (std::string &a : args) {
+    a = a == "FILE" ? path : a;
+  }
+  const Outcome r = Vanectl(reader.Folder(), args);
+  EXPECT_EQ(r.exit, 2) << r;
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r;
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vanectl, SwipeUsage,
+    ::testing::Values(
+        SwipeUsageCase{"UnknownHostLayout",
+                       {"swipe", "FILE", "--host-layout", "nowhere"},
+                       "no layout \"nowhere\""},
+        SwipeUsageCase{
+            "TrackNumberOutOfRange", {"swipe", "FILE", "--unreadable", "4"}, "1, 2 or 3"},
+        SwipeUsageCase{"TrackWithoutData", {"swipe", "FILE", "--track1"}, "needs the track's data"},
+        SwipeUsageCase{
+            "CardOptionsBelongToSwipe", {"show", "FILE", "--track1", "A"}, "belong to swipe"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vane
