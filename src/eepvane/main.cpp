@@ -6,7 +6,7 @@
 
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
-  vane::QtRuntime runtime("Eepvane");
+  vane::QtRuntime runtime("Eepvane", vane::QtRuntime::kEepvanePortLibrary);
   vane::Platform platform = runtime.platform();
   vane::eepvane::EepvaneApp eepvane(platform, [] { QCoreApplication::quit(); });
   vane::eepvane::frmMsr window(eepvane);

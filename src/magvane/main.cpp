@@ -10,7 +10,7 @@ int main(int argc, char **argv) {
   // window happens to close last.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  vane::QtRuntime runtime("Magvane");
+  vane::QtRuntime runtime("Magvane", vane::QtRuntime::kMagvanePortLibrary);
   vane::Platform platform = runtime.platform();
   vane::magvane::MagvaneApp magvane(platform);
   vane::magvane::MagvaneWindows windows(magvane, [] { QCoreApplication::quit(); });

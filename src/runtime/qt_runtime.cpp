@@ -1,29 +1,52 @@
 #include "runtime/qt_runtime.h"
 
+#include <QGuiApplication>
 #include <cstdlib>
 
-#include "platform/linux/hardware_port.h"
+#include "platform/qt/qt_keyboard_hook.h"
 #include "virtualreader/virtual_reader.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_keyboard_hook.h"
+#include "platform/win32/winio_library.h"
+#else
+#include "platform/linux/hardware_port.h"
+#endif
 
 namespace vane {
 
-QtRuntime::QtRuntime(std::string programName) : dialogs_(std::move(programName)) {
+QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portLibrary)
+    : dialogs_(std::move(programName)) {
+#ifdef _WIN32
+  if (QGuiApplication::platformName() == QLatin1String("windows")) {
+    keySink_ = std::make_unique<Win32KeySink>();
+    hook_ = std::make_unique<Win32KeyboardHook>();
+  }
+#endif
+  if (!hook_) {
+    keySink_ = std::make_unique<QtKeySink>();
+    hook_ = std::make_unique<QtKeyboardHook>();
+  }
   const char *statePath = std::getenv(kVirtualReaderVariable);
   if (statePath != nullptr && *statePath != '\0') {
     const std::string path(statePath);
-    auto reader = std::make_unique<VirtualReader>(clock_, keySink_, LoadReaderState(path));
+    auto reader = std::make_unique<VirtualReader>(clock_, *keySink_, LoadReaderState(path));
     reader->AttachStateFile(path);
     reader_ = reader.get();
     port_ = std::move(reader);
   } else {
+#ifdef _WIN32
+    port_ = std::make_unique<WinIoLibrary>(std::move(portLibrary));
+#else
     port_ = std::make_unique<HardwarePort>();
+#endif
   }
 }
 
 QtRuntime::~QtRuntime() = default;
 
 Platform QtRuntime::platform() {
-  return Platform{*port_, hook_, clock_, dialogs_, system_};
+  return Platform{*port_, *hook_, clock_, dialogs_, system_};
 }
 
 }  // namespace vane

@@ -3,11 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/linux_system.h"
+#include "platform/native.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_keyboard_hook.h"
 
 namespace vane {
 
@@ -15,14 +14,20 @@ class VirtualReader;
 
 // The seams of a running program. Created by main() after the QApplication. When the
 // environment variable VANE_VIRTUAL_READER names a file, the ports are a virtual reader whose
-// state lives in that file and whose replies are typed as Qt key events; otherwise they are the
-// machine's own ports.
+// state lives in that file and whose replies are typed as key events; otherwise they are the
+// machine's own ports (on Windows the port library, bound from portLibrary).
+//
+// The keyboard hook is the system's own where the windows are the system's (Windows with Qt's
+// "windows" platform: a thread hook, and the virtual reader types real key messages); elsewhere
+// it is the Qt event filter, and the virtual reader types Qt key events.
 class QtRuntime {
  public:
   static constexpr const char *kVirtualReaderVariable = "VANE_VIRTUAL_READER";
+  static constexpr const char *kMagvanePortLibrary = "winio.dll";
+  static constexpr const char *kEepvanePortLibrary = "winio3.dll";
 
   // programName titles boxes that have no title of their own ("Magvane", "Eepvane").
-  explicit QtRuntime(std::string programName);
+  explicit QtRuntime(std::string programName, std::string portLibrary = kMagvanePortLibrary);
   ~QtRuntime();
   QtRuntime(const QtRuntime &) = delete;
   QtRuntime &operator=(const QtRuntime &) = delete;
@@ -34,10 +39,10 @@ class QtRuntime {
 
  private:
   QtClock clock_;
-  QtKeySink keySink_;
-  QtKeyboardHook hook_;
+  std::unique_ptr<KeySink> keySink_;
+  std::unique_ptr<KeyboardHook> hook_;
   QtDialogs dialogs_;
-  LinuxSystem system_;
+  NativeSystem system_;
   std::unique_ptr<PortIo> port_;
   VirtualReader *reader_ = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/text.h"
-#include "platform/linux/linux_system.h"
+#include "platform/native.h"
 #include "virtualreader/firmware.h"
 #include "virtualreader/virtual_reader.h"
 

@@ -141,8 +141,8 @@ TEST_F(InstallDriverFilesTest, OnlyTheSystemVxdMissingCopiesJustThat) {
   std::filesystem::remove(system.systemDirectory + "/winio.vxd");
   InstallDriverFiles(system, port);
   ASSERT_EQ(system.copies.size(), 1u);
-  EXPECT_EQ(system.copies[0].first, system.programFolder + "/winio.vxd");
-  EXPECT_EQ(system.copies[0].second, system.systemDirectory + "/winio.vxd");
+  EXPECT_EQ(system.copies[0].first, system.JoinPath(system.programFolder, "winio.vxd"));
+  EXPECT_EQ(system.copies[0].second, system.JoinPath(system.systemDirectory, "winio.vxd"));
   EXPECT_EQ(port.opens, 1);
 }
 
@@ -167,8 +167,8 @@ TEST_F(InstallDriverFilesTest, FailedOpeningOverwritesTheVersion3FilesAndOpensAg
   EXPECT_TRUE(InstallDriverFiles(system, port));
   EXPECT_EQ(port.opens, 2);
   ASSERT_EQ(system.copies.size(), 2u);
-  EXPECT_EQ(system.copies[0].second, system.currentDirectory + "/winio3.sys");
-  EXPECT_EQ(system.copies[1].second, system.currentDirectory + "/winio3.dll");
+  EXPECT_EQ(system.copies[0].second, system.JoinPath(system.currentDirectory, "winio3.sys"));
+  EXPECT_EQ(system.copies[1].second, system.JoinPath(system.currentDirectory, "winio3.dll"));
   EXPECT_EQ(test::ReadWholeFile(system.currentDirectory + "/winio3.sys"), "source winiosys3");
   EXPECT_EQ(test::ReadWholeFile(system.currentDirectory + "/winio3.dll"), "source winiodll3");
 }

@@ -168,7 +168,7 @@ TEST(ImageOperationsTest, AFolderAndNameBeyondAsciiSaveAndLoad) {
   ASSERT_TRUE(rig.ops.Startup());
   rig.dialogs.Clear();
   const std::string folder = rig.folder.File("jos\xC3\xA9");
-  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(test::FsPath(folder));
   const std::string name = folder + "/\xCE\xA9mega.dat";
   const Image saved = rig.model.EepromImage;
   rig.dialogs.QueueFileName(name);

@@ -239,7 +239,7 @@ TEST_F(OpenTest, ATextFileOfExactly512BytesIsTakenAsTheOldForm) {
 
 TEST_F(OpenTest, AFolderAndNameBeyondAsciiOpenAndSave) {
   const std::string folder = rig.system.JoinPath(rig.system.programFolder, "jos\xC3\xA9");
-  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(vane::test::FsPath(folder));
   const std::string name = folder + "/\xCE\xA9mega.dat";
   rig.app.Tables.ConfigImage = PatternImage(6);
   rig.dialogs.QueueFileName(name);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/support.h"
+
 namespace vane {
 
 namespace fs = std::filesystem;
@@ -19,31 +21,36 @@ FakeSystem::FakeSystem(std::string rootFolder)
 }
 
 std::string FakeSystem::Resolve(const std::string &path) const {
-  fs::path p(path);
+  fs::path p = test::FsPath(path);
   if (p.is_relative()) {
-    p = fs::path(currentDirectory) / p;
+    p = test::FsPath(currentDirectory) / p;
   }
-  return p.string();
+  return test::FsName(p);
 }
 
 bool FakeSystem::CopyFileOver(const std::string &source, const std::string &target) {
   const std::string to = Resolve(target);
   copies.emplace_back(source, to);
   std::error_code ec;
-  fs::copy_file(source, to, fs::copy_options::overwrite_existing, ec);
+  if (!fs::is_regular_file(test::FsPath(source), ec)) {
+    return false;
+  }
+  // MinGW's copy_file fails on an existing target even with overwrite_existing.
+  fs::remove(test::FsPath(to), ec);
+  fs::copy_file(test::FsPath(source), test::FsPath(to), ec);
   return !ec;
 }
 
 bool FakeSystem::FileExists(const std::string &path) {
   ++lookups;
   std::error_code ec;
-  return fs::is_regular_file(Resolve(path), ec);
+  return fs::is_regular_file(test::FsPath(Resolve(path)), ec);
 }
 
 bool FakeSystem::ReadFile(const std::string &path, std::string &content) {
   const std::string from = Resolve(path);
   std::error_code ec;
-  if (failingReads.count(from) != 0 || !fs::is_regular_file(from, ec)) {
+  if (failingReads.count(from) != 0 || !fs::is_regular_file(test::FsPath(from), ec)) {
     return false;
   }
   std::ifstream in(from, std::ios::binary);
@@ -62,7 +69,7 @@ bool FakeSystem::ReadFile(const std::string &path, std::string &content) {
 ReadOutcome FakeSystem::ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
                                      uint64_t &size) {
   std::error_code ec;
-  const uint64_t length = fs::file_size(Resolve(path), ec);
+  const uint64_t length = fs::file_size(test::FsPath(Resolve(path)), ec);
   if (!ec && length > limit && failingReads.count(Resolve(path)) == 0) {
     size = length;
     return ReadOutcome::TooLarge;
@@ -88,11 +95,11 @@ bool FakeSystem::StartProgram(const std::string &path) {
 }
 
 std::string FakeSystem::JoinPath(const std::string &folder, const std::string &name) {
-  return (fs::path(folder) / name).string();
+  return test::FsName(test::FsPath(folder) / test::FsPath(name));
 }
 
 std::string FakeSystem::WriteFile(const std::string &path, const std::string &content) {
-  fs::create_directories(fs::path(path).parent_path());
+  fs::create_directories(test::FsPath(path).parent_path());
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

@@ -24,6 +24,15 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ec);
 }
 
+std::filesystem::path FsPath(const std::string &name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string FsName(const std::filesystem::path &path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 std::string ReadWholeFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

@@ -54,6 +54,11 @@ std::vector<T> FrameBytes(const std::vector<uint8_t> &data) {
   return f;
 }
 
+// A file name as the programs pass it to the system (UTF-8 on Linux, and on Windows, where the
+// programs run with the UTF-8 code page) as a path of the standard library, and back.
+std::filesystem::path FsPath(const std::string &name);
+std::string FsName(const std::filesystem::path &path);
+
 std::string ReadWholeFile(const std::string &path);
 void WriteWholeFile(const std::string &path, const std::string &content);
 

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "common/protocol.h"
+#ifdef _WIN32
+#include "platform/win32/winio_library.h"
+#else
 #include "platform/linux/hardware_port.h"
+#endif
 #include "runtime/qt_runtime.h"
 #include "support/support.h"
 #include "virtualreader/virtual_reader.h"
@@ -15,19 +19,23 @@ class RuntimeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { unsetenv(QtRuntime::kVirtualReaderVariable); }
+  void cleanup() { qunsetenv(QtRuntime::kVirtualReaderVariable); }
 
   void withoutTheVariableTheMachinesPortsAreUsed() {
-    unsetenv(QtRuntime::kVirtualReaderVariable);
+    qunsetenv(QtRuntime::kVirtualReaderVariable);
     QtRuntime runtime("Magvane");
     QVERIFY(runtime.virtualReader() == nullptr);
+#ifdef _WIN32
+    QVERIFY(dynamic_cast<WinIoLibrary *>(&runtime.platform().port) != nullptr);
+#else
     QVERIFY(dynamic_cast<HardwarePort *>(&runtime.platform().port) != nullptr);
+#endif
   }
 
   void virtualReaderAnswersThroughQtKeyEvents() {
     test::TempFolder tmp;
     const std::string state = tmp.File("reader.txt");
-    setenv(QtRuntime::kVirtualReaderVariable, state.c_str(), 1);
+    qputenv(QtRuntime::kVirtualReaderVariable, QByteArray::fromStdString(state));
     QtRuntime runtime("Magvane");
     QVERIFY(runtime.virtualReader() != nullptr);
     QVERIFY(QFile::exists(QString::fromStdString(state)));  // created with factory defaults

@@ -1,0 +1,32 @@
+# Windows build (MinGW-w64 cross-build, see mingw-w64-x86_64.cmake): GoogleTest built from
+# Debian's googletest source for the target, and the MinGW runtime DLLs beside the programs so
+# that they and the tests start under Wine or on Windows from the build folder.
+set(VANE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+if(NOT EXISTS ${VANE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest source at ${VANE_GOOGLETEST_SOURCE} (Debian: googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${VANE_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest's own sources are not held to our warning flags; it names its GTest:: aliases itself.
+foreach(target gtest gtest_main gmock gmock_main)
+  target_compile_options(${target} PRIVATE -w)
+endforeach()
+
+set(VANE_MINGW_RUNTIME_DLLS
+  /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
+  /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
+foreach(dll ${VANE_MINGW_RUNTIME_DLLS})
+  if(NOT EXISTS ${dll})
+    message(FATAL_ERROR "Missing MinGW runtime ${dll} (Debian: g++-mingw-w64-x86-64-posix)")
+  endif()
+endforeach()
+file(COPY ${VANE_MINGW_RUNTIME_DLLS} DESTINATION ${VANE_OUTPUT_DIR})
+
+# Every program and test carries the manifest that makes UTF-8 its ANSI code page.
+enable_language(RC)
+set(VANE_WIN32_MANIFEST ${CMAKE_SOURCE_DIR}/src/platform/win32/utf8.manifest)
+file(WRITE ${CMAKE_BINARY_DIR}/vane_manifest.rc "1 24 \"${VANE_WIN32_MANIFEST}\"\n")
+set(VANE_EXE_RESOURCES ${CMAKE_BINARY_DIR}/vane_manifest.rc)
+set_source_files_properties(${VANE_EXE_RESOURCES} PROPERTIES OBJECT_DEPENDS ${VANE_WIN32_MANIFEST})
