@@ -1,6 +1,9 @@
 # Windows build (MinGW-w64 cross-build, see mingw-w64-x86_64.cmake): GoogleTest built from
 # Debian's googletest source for the target, and the MinGW runtime DLLs beside the programs so
 # that they and the tests start under Wine or on Windows from the build folder.
+# localtime_r and gmtime_r, which MinGW offers on this condition.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
 set(VANE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 if(NOT EXISTS ${VANE_GOOGLETEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "No GoogleTest source at ${VANE_GOOGLETEST_SOURCE} (Debian: googletest)")
@@ -30,3 +33,18 @@ set(VANE_WIN32_MANIFEST ${CMAKE_SOURCE_DIR}/src/platform/win32/utf8.manifest)
 file(WRITE ${CMAKE_BINARY_DIR}/vane_manifest.rc "1 24 \"${VANE_WIN32_MANIFEST}\"\n")
 set(VANE_EXE_RESOURCES ${CMAKE_BINARY_DIR}/vane_manifest.rc)
 set_source_files_properties(${VANE_EXE_RESOURCES} PROPERTIES OBJECT_DEPENDS ${VANE_WIN32_MANIFEST})
+
+# The Qt DLLs and plugins the programs and window tests load, beside them as in the installed
+# folder. Run when the whole configuration has been read, after find_package(Qt6).
+function(vane_windows_deploy_qt)
+  if(VANE_CORE_ONLY)
+    return()
+  endif()
+  set(qt ${QT6_INSTALL_PREFIX})
+  file(COPY ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
+            ${qt}/bin/Qt6Test.dll DESTINATION ${VANE_OUTPUT_DIR})
+  file(COPY ${qt}/plugins/platforms/qwindows.dll ${qt}/plugins/platforms/qoffscreen.dll
+            ${qt}/plugins/platforms/qminimal.dll DESTINATION ${VANE_OUTPUT_DIR}/platforms)
+  file(COPY ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${VANE_OUTPUT_DIR}/styles)
+endfunction()
+cmake_language(DEFER CALL vane_windows_deploy_qt)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "common/driver_setup.h"
 #include "platform/qt/qt_keyboard_hook.h"
 #include "virtualreader/virtual_reader.h"
 
@@ -32,6 +33,8 @@ QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portL
     const std::string path(statePath);
     auto reader = std::make_unique<VirtualReader>(clock_, *keySink_, LoadReaderState(path));
     reader->AttachStateFile(path);
+    // Its replies pass through this system's keyboard stack, as a real reader's would.
+    reader->SetKeyStack(QueryOsVersion(system_).family);
     reader_ = reader.get();
     port_ = std::move(reader);
   } else {

@@ -52,6 +52,12 @@ enum class Parse {
 };
 
 // One key of a reply in the order it is typed: a reply nibble, or a stray key.
+// A 1.7 reader's image reply: two version nibbles and two nibbles for each of 128 bytes.
+constexpr int kImageReplyNibbles = 258;
+// What a layered key stack adds around that reply.
+constexpr int kStackKeysBefore = 30;
+constexpr KeyStroke kStackKey{0x00, 0xFC, true};
+
 struct PendingKey {
   bool stray = false;
   uint8_t nibble = 0;
@@ -75,6 +81,7 @@ class VirtualReader::Impl {
   std::unique_ptr<Firmware> firmware_;
   std::string statePath_;
   bool numLock_ = true;
+  KeyStackFamily keyStack_ = KeyStackFamily::Direct;
   uint32_t keyIntervalMs_ = kDefaultKeyIntervalMs;
   std::vector<uint8_t> dataWrites_;
   int statusReads_ = 0;
@@ -198,6 +205,13 @@ class VirtualReader::Impl {
 
   void Reply(const std::vector<uint8_t> &nibbles) {
     const int n = static_cast<int>(nibbles.size());
+    const bool layered =
+        keyStack_ == KeyStackFamily::Layered && state_.firmware == "1.7" && n == kImageReplyNibbles;
+    auto stack = [&](int count) {
+      for (int i = 0; i < count && layered; ++i) {
+        pending_.push_back({true, 0, kStackKey});
+      }
+    };
     auto strays = [&](int index) {
       for (const auto &[before, key] : faults_.strayKeys) {
         const bool here =
@@ -207,13 +221,16 @@ class VirtualReader::Impl {
         }
       }
     };
+    stack(kStackKeysBefore);
     for (int i = 0; i < n; ++i) {
+      stack(i == 2 ? 1 : 0);
       strays(i);
       if (i != faults_.dropReplyKey) {
         pending_.push_back({false, nibbles[static_cast<size_t>(i)], {}});
       }
     }
     strays(n);
+    stack(1);
     if (!faults_.everyReply) {
       faults_.strayKeys.clear();
       faults_.dropReplyKey = -1;
@@ -268,6 +285,9 @@ const ReaderState &VirtualReader::State() const {
 }
 ReaderFaults &VirtualReader::Faults() {
   return impl_->faults_;
+}
+void VirtualReader::SetKeyStack(KeyStackFamily family) {
+  impl_->keyStack_ = family;
 }
 void VirtualReader::SetNumLock(bool on) {
   impl_->numLock_ = on;

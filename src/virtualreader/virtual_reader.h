@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard_hook.h"
 #include "platform/port_io.h"
+#include "platform/system.h"
 
 namespace vane {
 
@@ -92,6 +93,11 @@ class VirtualReader : public PortIo {
   ReaderFaults &Faults();
   // Keypad reply keys report digit VKs (on) or navigation VKs (off).
   void SetNumLock(bool on);
+  // The OS keyboard stack the replies pass through on their way to the program. A layered one
+  // (the NT family) adds events of its own around a 1.7 reader's image reply: 30 before it, one
+  // after the two version keys and one after the last key, each a release of a key without a
+  // name (VK_NONAME, scan code 0). Direct, the default, adds nothing.
+  void SetKeyStack(KeyStackFamily family);
   // Typing speed, default 8 ms per key.
   void SetKeyIntervalMs(uint32_t ms);
   // Every byte that reached port 0x60, in order.

@@ -115,5 +115,45 @@ INSTANTIATE_TEST_SUITE_P(EepromModel, EndToEndTest,
                                            Variant{"ScanCodesFlipped", 1, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// On the NT family the keyboard stack adds its own events around the reply and eepvane reads
+// the layered capture; a reader that types through that stack is read back whole, and one whose
+// keys arrive without them is a short reply, read as a time-out.
+struct StackCase {
+  const char *name;
+  KeyStackFamily osFamily;
+  KeyStackFamily readerStack;
+  bool reads;
+};
+
+class KeyStackTest : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(KeyStackTest, TheCaptureLayoutFollowsTheStackTheKeysPassedThrough) {
+  const StackCase c = GetParam();
+  ReaderFixture f;
+  f.system.version = c.osFamily == KeyStackFamily::Layered
+                         ? OsVersionRaw{true, kPlatformWinNt, 10, 0, ""}
+                         : OsVersionRaw{true, kPlatformWin9x, 4, 10, ""};
+  f.reader.SetKeyStack(c.readerStack);
+  ASSERT_TRUE(f.reader.InitializeWinIo());
+  EXPECT_EQ(f.transfer.ReadEepromImage(), c.reads);
+  if (c.reads) {
+    EXPECT_EQ(f.transfer.FirmwareText(), "Firmware Version 1.7");
+    f.readModel.UnpackReply();
+    const std::vector<uint8_t> memory = f.reader.State().memory;
+    for (size_t k = 0; k < memory.size(); ++k) {
+      ASSERT_EQ(f.readModel.EepromImage[k], memory[k]) << "byte " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EepromTransfer, KeyStackTest,
+    ::testing::Values(
+        StackCase{"NtThroughLayeredStack", KeyStackFamily::Layered, KeyStackFamily::Layered, true},
+        StackCase{"Win98ThroughDirectStack", KeyStackFamily::Direct, KeyStackFamily::Direct, true},
+        StackCase{"NtWithoutTheStacksEvents", KeyStackFamily::Layered, KeyStackFamily::Direct,
+                  false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vane::eepvane::test
