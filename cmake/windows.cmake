@@ -46,5 +46,29 @@ function(vane_windows_deploy_qt)
   file(COPY ${qt}/plugins/platforms/qwindows.dll ${qt}/plugins/platforms/qoffscreen.dll
             ${qt}/plugins/platforms/qminimal.dll DESTINATION ${VANE_OUTPUT_DIR}/platforms)
   file(COPY ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${VANE_OUTPUT_DIR}/styles)
+
+  # The installed folder: both programs, the data files (installed with them), Qt without its
+  # test library, the MinGW runtime. Not the port library: the person installing supplies it.
+  install(FILES ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
+                ${VANE_MINGW_RUNTIME_DLLS} DESTINATION bin)
+  install(FILES ${qt}/plugins/platforms/qwindows.dll DESTINATION bin/platforms)
+  install(FILES ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION bin/styles)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+
+  set(CPACK_PACKAGE_NAME "Magvane")
+  set(CPACK_PACKAGE_VENDOR "Magvane suite")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Magvane and Eepvane: set up the magnetic stripe reader")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Magvane")
+  set(CPACK_PACKAGE_FILE_NAME "magvane-${PROJECT_VERSION}-win64")
+  # Start-menu entries: executable name, then the entry's text.
+  set(CPACK_PACKAGE_EXECUTABLES "magvane;Magvane;eepvane;Eepvane")
+  set(CPACK_NSIS_DISPLAY_NAME "Magvane ${PROJECT_VERSION}")
+  set(CPACK_NSIS_PACKAGE_NAME "Magvane ${PROJECT_VERSION}")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_GENERATOR "NSIS;ZIP")
+  set(CPACK_ZIP_COMPONENT_INSTALL OFF)
+  include(CPack)
 endfunction()
 cmake_language(DEFER CALL vane_windows_deploy_qt)
