@@ -13,6 +13,9 @@ namespace {
 using test::PatternImage;
 using test::Rig;
 
+// Data-port writes of the verification's read-back after a block program: two block-read frames.
+constexpr size_t kReadBackWrites = 20;
+
 std::string ShippedFile(const std::string &name) {
   return (std::filesystem::path(VANE_DATA_DIR) / name).string();
 }
@@ -108,7 +111,7 @@ TEST_P(InventedSettingsTest, ProgrammingAsksFirst) {
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Question);
   EXPECT_EQ(rig.dialogs.boxes[0].buttons, Buttons::YesNoDefaultNo);
   if (c.answer == Answer::Yes) {
-    EXPECT_EQ(rig.port.writes.size(), 267u);
+    EXPECT_EQ(rig.port.writes.size(), 267u + kReadBackWrites);
     EXPECT_EQ(rig.ReaderMemory(), std::vector<uint8_t>(256, 0));
   } else {
     EXPECT_TRUE(rig.port.writes.empty());
@@ -286,9 +289,10 @@ TEST_F(AppTest, ProgramDeviceSendsMsrTableAndRefusesOperationsMeanwhile) {
   EXPECT_EQ(refused, std::vector<DeviceResult>(5, DeviceResult::Refused));
   EXPECT_EQ(version, std::nullopt);
   EXPECT_TRUE(steps.calls.empty());
-  EXPECT_EQ(rig.reader.DataWrites().size(), 267u);
+  EXPECT_EQ(rig.reader.DataWrites().size(), 267u + kReadBackWrites);
   EXPECT_EQ(LowBytes(rig.app.Tables.MsrTable), rig.ReaderMemory());
-  EXPECT_EQ(rig.waiting.lastDone, 267);
+  // The progress ends with the verification's read-back.
+  EXPECT_EQ(rig.waiting.lastDone, 256);
   EXPECT_EQ(rig.waiting.events, (std::vector<std::string>{"Show", "Close"}));
   EXPECT_FALSE(rig.app.Busy());
 }

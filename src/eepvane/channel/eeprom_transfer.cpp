@@ -43,6 +43,7 @@ EepromTransfer::EepromTransfer(ControllerChannel &channel, Clock &clock, System 
     : channel_(channel), clock_(clock), system_(system) {}
 
 void EepromTransfer::BeginFrame() {
+  ++framesBegun_;
   channel_.SendKeyboardByte(kFrameIntroducer);
   channel_.SendKeyboardByte(kGuardPair[0]);
   channel_.SendKeyboardByte(kGuardPair[1]);

@@ -42,6 +42,9 @@ class EepromTransfer {
   }
 
   void BeginFrame();
+  // Frames begun so far, reads included: a count that has not moved since a read says that
+  // nothing was written to the reader since.
+  uint64_t FramesBegun() const { return framesBegun_; }
   void SendPrefixedBytes(std::initializer_list<int32_t> values);
   void SendPrefixedBytes(const std::vector<int32_t> &values);
   void EndFrame();
@@ -73,6 +76,7 @@ class EepromTransfer {
   std::function<void(const std::string &)> firmwareTextSink_;
   ReplyNibbles replyNibbles_{};
   std::string firmwareText_;
+  uint64_t framesBegun_ = 0;
 };
 
 // Copies a capture into the reply by the key stack's layout: Direct takes entries 0..257,

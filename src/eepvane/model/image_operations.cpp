@@ -1,10 +1,12 @@
 #include "eepvane/model/image_operations.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "common/delay.h"
 #include "common/driver_setup.h"
 #include "eepvane/commands/setting_commands.h"
+#include "settings/verification.h"
 
 namespace vane::eepvane {
 
@@ -92,22 +94,57 @@ bool ImageOperations::ReadAndShow() {
     return false;
   }
   model_.UnpackReply();
+  NoteSeen(settings::EepromBytes(model_.EepromImage));
   model_.ShowImage();
   model_.ImageValid = true;
   return true;
 }
 
-void ImageOperations::Write(bool fromButton) {
+void ImageOperations::NoteSeen(const std::vector<uint8_t> &configuration) {
+  History.Seen(configuration);
+  framesAtSeen_ = model_.Transfer().FramesBegun();
+}
+
+bool ImageOperations::Write(bool fromButton) {
   if (RefuseIfBusy()) {
-    return;
+    return false;
   }
   BusyGuard busy(busy_);
+  return WriteImage(fromButton, VerifyAfterWrite);
+}
+
+bool ImageOperations::Restore(const std::vector<uint8_t> &configuration) {
+  if (RefuseIfBusy()) {
+    return false;
+  }
+  BusyGuard busy(busy_);
+  for (size_t i = 0; i < static_cast<size_t>(kImageBytes); ++i) {
+    model_.EepromImage[i] = i < configuration.size() ? configuration[i] : 0;
+  }
+  model_.ImageOnly = true;
+  model_.ShowImage();
+  model_.ImageValid = true;
+  return WriteImage(false, true);
+}
+
+bool ImageOperations::WriteImage(bool fromButton, bool verify) {
   ControllerChannel &channel = model_.Channel();
+  EepromTransfer &transfer = model_.Transfer();
   channel.ResetDroppedBytes();
 
   for (int n : kComboFirstItems) {
     model_.ApplyItem(n);
   }
+  ShowWaiting();
+  // Item writes and resets since the last read leave its bytes out of date.
+  if (transfer.FramesBegun() != framesAtSeen_) {
+    History.Programmed();
+  }
+  const std::string historyError = History.KeepBeforeProgramming(
+      settings::ReaderFamily::Fw17,
+      [&transfer] { return settings::ReadEepromConfiguration(transfer); },
+      std::chrono::system_clock::now());
+  // A read for the history closes the waiting dialog it shares.
   ShowWaiting();
   Pause(kWriteStartPauseMs);
   model_.BatchMode = true;
@@ -120,22 +157,48 @@ void ImageOperations::Write(bool fromButton) {
   }
   model_.EncodeScanCodeMode(model_.ScanCodeMode);
   channel.SetWriteTimeouts(0);
-  EndOfWrite(model_.Transfer(), clock_);
+  EndOfWrite(transfer, clock_);
+  History.Programmed();
 
   const uint32_t lost = channel.DroppedBytes();
   const std::string lostText = "Write to EEPROM error! " + std::to_string(lost) +
                                " byte(s) did not reach the MSR device. "
                                "Please check MSR device and write again.";
+  // The reader is read back only when every byte reached it; otherwise the loss is the news.
+  const auto verifyError = [&]() -> std::string {
+    if (!verify || lost > 0) {
+      return {};
+    }
+    const settings::Verification v =
+        settings::VerifyEepromWrite(transfer, settings::EepromBytes(model_.EepromImage));
+    if (v.outcome != settings::VerifyOutcome::Unreadable) {
+      NoteSeen(v.readBack);
+    }
+    return v.Message();
+  };
+  std::string mismatch;
   if (model_.DefaultsLoaded) {
     model_.DefaultsLoaded = false;
+    mismatch = verifyError();
+    if (verify && lost == 0) {
+      // This write leaves the waiting dialog up, as it always did; the read-back closed it.
+      ShowWaiting();
+    }
+    ShowHistoryError(historyError);
     if (lost > 0) {
       Error(lostText);
+    } else if (!mismatch.empty()) {
+      Error(mismatch);
     }
   } else {
     Pause(kWriteSettlePauseMs);
+    mismatch = verifyError();
     CloseWaiting();
+    ShowHistoryError(historyError);
     if (lost > 0) {
       Error(lostText);
+    } else if (!mismatch.empty()) {
+      Error(mismatch);
     } else {
       dialogs_.MessageBox(kWriteSuccess, "", Icon::Information, Buttons::Ok);
     }
@@ -144,6 +207,13 @@ void ImageOperations::Write(bool fromButton) {
   model_.BatchMode = false;
   if (fromButton) {
     CloseWaiting();
+  }
+  return lost == 0 && mismatch.empty();
+}
+
+void ImageOperations::ShowHistoryError(const std::string &text) {
+  if (!text.empty()) {
+    dialogs_.MessageBox(text, kMessageTitle, Icon::Exclamation, Buttons::Ok);
   }
 }
 
@@ -290,6 +360,7 @@ bool ImageOperations::ReadReaderImage(Image &image) {
     return false;
   }
   UnpackReply(model_.Transfer().Reply(), image);
+  NoteSeen(settings::EepromBytes(image));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/port_io.h"
 #include "platform/system.h"
+#include "settings/history.h"
 
 namespace vane::eepvane {
 
@@ -52,8 +53,13 @@ class ImageOperations {
   // read; the error box when that read fails. Returns the read's result.
   bool Startup();
   void Read();
-  // fromButton: Command4, which closes the waiting dialog at the end whatever happened.
-  void Write(bool fromButton);
+  // fromButton: Command4, which closes the waiting dialog at the end whatever happened. Returns
+  // false when the write failed: bytes were lost, or the read-back found settings that differ
+  // or could not be made.
+  bool Write(bool fromButton);
+  // "Restore" of the history window: the 128 bytes become the image and the rows, and are
+  // written and verified whatever VerifyAfterWrite says. False when refused or failed.
+  bool Restore(const std::vector<uint8_t> &configuration);
   // fromButton: Command5, which refuses while no image was read or loaded.
   void Reset(bool fromButton);
   void MakerDefault();
@@ -64,6 +70,13 @@ class ImageOperations {
   // reported and gives false.
   bool ReadFileImage(Image &image, std::string &name);
   bool ReadReaderImage(Image &image);
+
+  // Every whole-image write reads the reader back and compares, setting by setting; a
+  // difference replaces the success message with an error naming the settings. On by default;
+  // the Tools menu switches it.
+  bool VerifyAfterWrite = true;
+  // Keeps what the reader held before every whole-image write, when a history is set.
+  settings::HistoryKeeper History;
 
   // Frames sent by MakerDefault, in order: setting code, code text, field length.
   struct HexWrite {
@@ -76,6 +89,10 @@ class ImageOperations {
  private:
   // Read without the busy check, shared with Reset.
   void ReadImage();
+  bool WriteImage(bool fromButton, bool verify);
+  // Says what the reader was seen to hold, for the history.
+  void NoteSeen(const std::vector<uint8_t> &configuration);
+  void ShowHistoryError(const std::string &text);
   bool ReadAndShow();
   void Refresh();
   void Pause(int32_t ms);
@@ -91,6 +108,7 @@ class ImageOperations {
   System &system_;
   WaitingView *waiting_ = nullptr;
   BusyCount busy_;
+  uint64_t framesAtSeen_ = 0;
 };
 
 }  // namespace vane::eepvane

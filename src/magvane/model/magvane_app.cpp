@@ -1,5 +1,7 @@
 #include "magvane/model/magvane_app.h"
 
+#include <chrono>
+
 #include "common/delay.h"
 #include "magvane/model/config_files.h"
 
@@ -108,6 +110,8 @@ DeviceResult MagvaneApp::DoRead(bool enableAfter) {
     return DeviceResult::Failed;
   }
   Tables.SettingsInvented = false;
+  History.Seen(settings::MsrBytes(
+      std::span<const int32_t>(Tables.ConfigImage).subspan(kMsrAreaStart, kMsrCells - 1)));
   if (enableAfter) {
     EnableProgramIfFlags();
   }
@@ -130,11 +134,35 @@ DeviceResult MagvaneApp::ReadAllDevices() {
   return DoRead(false);
 }
 
-void MagvaneApp::DoProgram() {
+DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bool verify) {
   ShowWaiting();
+  if (storeChoices) {
+    storeChoices();
+  }
+  const std::string historyError = History.KeepBeforeProgramming(
+      Family(), [this] { return settings::ReadMsrConfiguration(Engine); },
+      std::chrono::system_clock::now());
   WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
+  History.Programmed();
   DelayMs(platform.clock, kProgramSettleMs);
+  std::string verifyError;
+  if (verify) {
+    const settings::Verification v =
+        settings::VerifyMsrProgram(Engine, Family(), settings::MsrBytes(Tables.MsrTable));
+    if (v.outcome != settings::VerifyOutcome::Unreadable) {
+      History.Seen(v.readBack);
+    }
+    verifyError = v.Message();
+  }
   CloseWaiting();
+  if (!historyError.empty()) {
+    platform.dialogs.MessageBox(historyError, "", Icon::Exclamation, Buttons::Ok);
+  }
+  if (!verifyError.empty()) {
+    platform.dialogs.MessageBox(verifyError, kVerifyFailedTitle, Icon::Error, Buttons::Ok);
+    return DeviceResult::Failed;
+  }
+  return DeviceResult::Ok;
 }
 
 bool MagvaneApp::MayProgram() {
@@ -151,8 +179,7 @@ DeviceResult MagvaneApp::ProgramDevice() {
   if (!MayProgram()) {
     return DeviceResult::Ok;
   }
-  DoProgram();
-  return DeviceResult::Ok;
+  return DoProgram({}, VerifyAfterProgramming);
 }
 
 std::optional<std::string> MagvaneApp::ReadVersionForLabel() {
@@ -208,6 +235,7 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
         ReportReadFailure();
         return DeviceResult::Failed;
       }
+      History.Seen(std::vector<uint8_t>(held.begin(), held.end()));
       FitPresetTo190(preset, held);
     }
     Tables.ConfigImage = preset;
@@ -216,9 +244,12 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
     if (settingsRefresh_) {
       settingsRefresh_();
     }
-    DoProgram();
+    if (DoProgram({}, VerifyAfterProgramming) == DeviceResult::Failed) {
+      return DeviceResult::Failed;
+    }
   } else if (choice == PresetChoice::ReaderDefault) {
     WriteSetting(Engine, kCmdDefaultSet, kReaderDefaultSet);
+    History.Programmed();
     readerDefault = true;
   }
   DelayMs(platform.clock, kProgramSettleMs);
@@ -240,6 +271,7 @@ DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
   ShowWaiting();
   const bool ok = uploadfrommsr_Click(Engine, Tables);
   if (ok) {
+    History.Seen(settings::MsrBytes(Tables.MsrTable));
     Tables.SettingsInvented = false;
     if (refresh) {
       refresh();
@@ -263,14 +295,23 @@ DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoic
   if (!MayProgram()) {
     return DeviceResult::Ok;
   }
-  ShowWaiting();
-  if (storeChoices) {
-    storeChoices();
+  return DoProgram(storeChoices, VerifyAfterProgramming);
+}
+
+DeviceResult MagvaneApp::Restore(const std::vector<uint8_t> &configuration) {
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
+  if (!guard.claimed()) {
+    return DeviceResult::Refused;
   }
-  WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
-  DelayMs(platform.clock, kProgramSettleMs);
-  CloseWaiting();
-  return DeviceResult::Ok;
+  std::array<uint8_t, 256> bytes{};
+  std::copy_n(configuration.begin(), std::min(configuration.size(), bytes.size()), bytes.begin());
+  Tables.TakeDeviceBytes(bytes);
+  Tables.SettingsInvented = false;
+  EnableProgramIfFlags();
+  if (settingsRefresh_) {
+    settingsRefresh_();
+  }
+  return DoProgram({}, true);
 }
 
 DeviceResult MagvaneApp::ReadReaderBytes(std::array<uint8_t, 256> &bytes) {
@@ -285,6 +326,7 @@ DeviceResult MagvaneApp::ReadReaderBytes(std::array<uint8_t, 256> &bytes) {
     ReportReadFailure();
     return DeviceResult::Failed;
   }
+  History.Seen(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   return DeviceResult::Ok;
 }
 

@@ -12,6 +12,8 @@
 #include "magvane/model/config_tables.h"
 #include "magvane/model/key_tokens.h"
 #include "platform/platform.h"
+#include "settings/history.h"
+#include "settings/verification.h"
 
 namespace vane::magvane {
 
@@ -26,6 +28,7 @@ inline constexpr const char *kInventedQuestion =
     "The settings were not read from the reader or a file. Program them anyway?";
 inline constexpr uint32_t kMainMenuSettleMs = 500;   // last step of the main menu's load
 inline constexpr int32_t kRunningWriteDelayMs = 50;  // pause between writes once it has loaded
+inline constexpr const char *kVerifyFailedTitle = "Error";
 
 enum class DeviceResult {
   Ok,       // the operation ran (for reads: the data arrived)
@@ -85,6 +88,12 @@ class MagvaneApp {
   TransactionEngine Engine;
   ConfigTables Tables;
   std::string VersionText;
+  // Every block program (main menu, settings window, presets, restore) reads the reader back
+  // and compares; a difference or a failed read-back is reported and the program counts as
+  // failed. On by default; the Tools menu switches it.
+  bool VerifyAfterProgramming = true;
+  // Keeps what the reader held before every block program, when a history is set.
+  settings::HistoryKeeper History;
 
   // Seams the windows fill in. Without a waiting view nothing is shown.
   void SetReplyTimerSource(ReplyTimerSource *source) { Engine.SetReplyTimerSource(source); }
@@ -138,9 +147,18 @@ class MagvaneApp {
   // tables stay as they are. A failed read is reported (Failed).
   DeviceResult ReadReaderBytes(std::array<uint8_t, 256> &bytes);
 
+  // "Restore" of the history window: the 256 bytes become the tables' configuration, as if
+  // read from the reader (the settings window refreshed), and are programmed and verified
+  // whatever VerifyAfterProgramming says.
+  DeviceResult Restore(const std::vector<uint8_t> &configuration);
+  // The catalogue family of the layout in use.
+  settings::ReaderFamily Family() const { return settings::FamilyForLayout(Tables.Fw200Mode); }
+
  private:
   DeviceResult DoRead(bool enableAfter);
-  void DoProgram();
+  // The block program of MsrTable with its pause, the history entry before it and the
+  // verification after it; storeChoices (may be empty) runs first, under the waiting dialog.
+  DeviceResult DoProgram(const std::function<void()> &storeChoices = {}, bool verify = true);
   void ShowWaiting();
   void CloseWaiting();
   void EnableProgramIfFlags();

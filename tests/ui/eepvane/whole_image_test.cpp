@@ -92,6 +92,7 @@ void WholeImageTest::writeSendsItemsThreeOnwardAndTheModeTwice() {
     expected.insert(expected.end(), std::begin(modeFrames), std::end(modeFrames));
   }
   expected.push_back(0x62);  // end of write
+  expected.push_back(0x63);  // the verification's read-back
   QCOMPARE(codes, expected);
   QVERIFY(rig.app->Model.ImageOnly);
   QVERIFY(!rig.app->Model.BatchMode);

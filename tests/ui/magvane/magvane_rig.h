@@ -44,6 +44,7 @@ class MagvaneRig : public ::vane::test::VirtualPlatform {
         auto *bar = w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
         progressMaximum = std::max(progressMaximum, bar->maximum());
         lastProgress = bar->value();
+        peakProgress = std::max(peakProgress, bar->value());
       }
     });
   }
@@ -76,6 +77,7 @@ class MagvaneRig : public ::vane::test::VirtualPlatform {
   int quits = 0;
   int progressMaximum = 0;
   int lastProgress = 0;
+  int peakProgress = 0;
   MagvaneWindows windows;
 };
 

@@ -235,7 +235,8 @@ class MainMenuTest : public QObject {
     });
     m.CmdProAll->click();
     QVERIFY(pressed);
-    QCOMPARE(rig.Reader().DataWrites().size(), size_t(267));
+    // The block program, then the verification's two block reads.
+    QCOMPARE(rig.Reader().DataWrites().size(), size_t(267 + 20));
     QCOMPARE(rig.ReaderMemory(), expected);
     QCOMPARE(rig.quits, 1);
     QVERIFY(rig.windows.Quitting());

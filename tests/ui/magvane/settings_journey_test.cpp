@@ -131,9 +131,11 @@ class SettingsJourneyTest : public QObject {
 
     QVERIFY(rig.dialogs.boxes.empty());
     rig.progressMaximum = 0;
+    rig.peakProgress = 0;
     rig.Main().CmdProAll->click();  // "Program  Device"
+    // The bar runs through the program's writes, then through the verification's read-back.
     QCOMPARE(rig.progressMaximum, 267);
-    QCOMPARE(rig.lastProgress, 267);
+    QCOMPARE(rig.peakProgress, 267);
     QCOMPARE(rig.ReaderMemory(), expected);
     QVERIFY(rig.windows.Waiting() == nullptr);
     QVERIFY(rig.dialogs.boxes.empty());

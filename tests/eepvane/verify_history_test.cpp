@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "eepvane/model/eepvane_app.h"
+#include "settings/history.h"
+#include "settings/verification.h"
+#include "support/virtual_platform.h"
+
+namespace vane::eepvane::test {
+namespace {
+
+// The first YES/NO item kept in the byte (any item with bitsOnly false).
+int BitItemAt(int byte, bool bitsOnly = true) {
+  for (int n = kFirstItem; n <= kLastItem; ++n) {
+    if ((!bitsOnly || Item(n).kind == ItemKind::Bit) && Item(n).byte == byte) {
+      return n;
+    }
+  }
+  ADD_FAILURE() << "no bit item at byte " << byte;
+  return kFirstItem;
+}
+
+// Eepvane's core over a 1.7 virtual reader, started (the first read made) and boxes cleared.
+struct AppRig : ::vane::test::VirtualPlatform {
+  explicit AppRig(ReaderState state = FactoryReaderState("1.7"))
+      : VirtualPlatform(std::move(state)) {
+    app.SetWaitingView(&waiting);
+    EXPECT_TRUE(app.Startup());
+    dialogs.Clear();
+  }
+  // Flips a YES/NO row as a person's click does.
+  void Flip(int n) { app.Model.ChooseInRow(n, 1 - app.Rows.Selected(n)); }
+  std::vector<uint8_t> Memory() const { return reader.State().memory; }
+
+  ::vane::test::RecordingWaiting waiting;
+  EepvaneApp app{platform, [] {}};
+};
+
+struct WriteCase {
+  const char *name;
+  const char *faults;
+  int namedByte;  // the byte of the item the error names; -1: the write passes
+};
+
+void PrintTo(const WriteCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class WriteVerifyTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteVerifyTest, AWriteTheReaderDidNotTakeFailsNamingTheSettingInsteadOfSuccess) {
+  const WriteCase &c = GetParam();
+  ReaderState state = FactoryReaderState("1.7");
+  state.faults = c.faults;
+  AppRig rig(state);
+  rig.Flip(BitItemAt(70));
+
+  EXPECT_EQ(rig.app.Operations.Write(true), c.namedByte < 0);
+  if (c.namedByte < 0) {
+    EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
+    EXPECT_EQ(rig.Memory(), settings::EepromBytes(rig.app.Model.EepromImage));
+    return;
+  }
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  const ScriptedDialogs::Box &box = rig.dialogs.boxes[0];
+  EXPECT_EQ(box.icon, Icon::Error);
+  EXPECT_EQ(box.title, kMessageTitle);
+  EXPECT_EQ(box.text.rfind(settings::kMismatchIntro, 0), 0u) << box.text;
+  const std::string label = Item(BitItemAt(c.namedByte, false)).label;
+  EXPECT_NE(box.text.find("\n" + label + ": "), std::string::npos) << box.text;
+  // The read-back ran under the waiting dialog, which is gone.
+  EXPECT_EQ(rig.waiting.lastTotal, kDirectCaptureEntries);
+  EXPECT_EQ(rig.waiting.events.back(), "Close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Verify, WriteVerifyTest,
+                         ::testing::Values(WriteCase{"AGoodWriteSucceedsAsBefore", "", -1},
+                                           WriteCase{"AnIgnoredWriteFails", "ignore-program", 70},
+                                           // The country code: one store a write.
+                                           WriteCase{"ACorruptedByteFails", "corrupt=68", 68}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WriteVerifyTest, AReaderThatStopsAnsweringCannotBeVerifiedAndVerifyingCanBeSwitchedOff) {
+  AppRig rig;
+  rig.reader.Faults().silent = true;
+  EXPECT_FALSE(rig.app.Operations.Write(true));
+  EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{settings::kNotVerifiedText});
+
+  rig.dialogs.Clear();
+  rig.reader.Faults().silent = false;
+  rig.reader.Faults().ignoreProgram = true;
+  rig.app.Operations.VerifyAfterWrite = false;
+  EXPECT_TRUE(rig.app.Operations.Write(true));
+  EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
+}
+
+struct HistoryRig : AppRig {
+  explicit HistoryRig(ReaderState state) : AppRig(std::move(state)) {
+    app.Operations.History.SetHistory(&history);
+  }
+  std::vector<uint8_t> Entry(size_t newestFirst) {
+    std::vector<uint8_t> bytes;
+    const std::vector<settings::HistoryEntry> entries = history.List();
+    EXPECT_LT(newestFirst, entries.size());
+    if (newestFirst < entries.size()) {
+      EXPECT_EQ(history.Load(entries[newestFirst], bytes), "");
+    }
+    return bytes;
+  }
+  settings::History history{system, folder.File("history")};
+};
+
+TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForByte) {
+  ReaderState state = FactoryReaderState("1.7");
+  state.memory[70] |= 0x20;  // "send if any track is good"
+  state.memory[40] = 0x25;   // 25 ms between keystrokes
+  state.memory[49] |= 0x10;  // MSR texts as scan codes
+  HistoryRig rig(state);
+  const std::vector<uint8_t> original = rig.Memory();
+
+  rig.Flip(BitItemAt(70));
+  ASSERT_TRUE(rig.app.Operations.Write(true));
+  const std::vector<uint8_t> second = rig.Memory();
+  ASSERT_NE(second, original);
+  // An item written on its own since: the next entry comes from a read of its own.
+  const int beep = BitItemAt(2);
+  rig.Flip(beep);
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.ApplyItem(beep);
+  const std::vector<uint8_t> third = rig.Memory();
+  ASSERT_NE(third, second);
+  rig.Flip(BitItemAt(3));
+  ASSERT_TRUE(rig.app.Operations.Write(true));
+
+  ASSERT_EQ(rig.history.List().size(), 2u);
+  EXPECT_EQ(rig.Entry(1), original);
+  EXPECT_EQ(rig.Entry(0), third);
+  EXPECT_EQ(rig.history.List()[0].firmware, "1.7");
+
+  rig.dialogs.Clear();
+  rig.app.Operations.VerifyAfterWrite = false;  // restore verifies all the same
+  rig.reader.ClearDataWrites();
+  EXPECT_TRUE(rig.app.Operations.Restore(rig.Entry(1)));
+  EXPECT_EQ(rig.Memory(), original);
+  EXPECT_EQ(settings::EepromBytes(rig.app.Model.EepromImage), original);
+  EXPECT_EQ(rig.app.Rows.SelectedText(BitItemAt(70)), "YES");
+  EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
+  EXPECT_EQ(rig.history.List().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vane::eepvane::test
