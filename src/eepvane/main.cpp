@@ -1,14 +1,19 @@
 #include <QApplication>
 
+#include "common/ui/history_window.h"
 #include "eepvane/model/eepvane_app.h"
 #include "eepvane/ui/frm_msr.h"
 #include "runtime/qt_runtime.h"
+#include "settings/history.h"
 
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   vane::QtRuntime runtime("Eepvane", vane::QtRuntime::kEepvanePortLibrary);
   vane::Platform platform = runtime.platform();
   vane::eepvane::EepvaneApp eepvane(platform, [] { QCoreApplication::quit(); });
+  // What the reader held before each programming, in the user's data folder.
+  vane::settings::History history(platform.system, vane::HistoryFolder());
+  eepvane.Operations.History.SetHistory(&history);
   vane::eepvane::frmMsr window(eepvane);
   window.Load();
   return application.exec();

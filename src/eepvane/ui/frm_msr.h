@@ -7,6 +7,7 @@
 
 #include "common/ui/about_dialog.h"
 #include "common/ui/compare_window.h"
+#include "common/ui/history_window.h"
 #include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
@@ -47,6 +48,7 @@ class frmMsr : public QMainWindow {
   AboutDialog *About() const { return about_.data(); }
   WaitingDialog *Waiting() const { return waiting_.data(); }
   CompareWindow *Comparison() const { return compare_.data(); }
+  HistoryWindow *History() const { return history_.data(); }
   // Where "Print Settings…" prints; the print dialog unless replaced.
   void SetPrinterChoice(PrinterChoice choice) { printerChoice_ = std::move(choice); }
 
@@ -63,6 +65,9 @@ class frmMsr : public QMainWindow {
   // from BuildToolsMenu in menu order.
   void BuildToolsMenu(QMenu &tools);
   void AddCompareEntries(QMenu &tools);
+  // "Verify after programming" and "Configuration history…" (frm_msr_history.cpp).
+  void AddHistoryEntries(QMenu &tools);
+  void OpenHistory();
   void ShowComparison(const Image &other, const QString &otherColumn);
   void ExportSettings();
   void PrintSettings();
@@ -104,6 +109,7 @@ class frmMsr : public QMainWindow {
   QPointer<AboutDialog> about_;
   QPointer<WaitingDialog> waiting_;
   QPointer<CompareWindow> compare_;
+  QPointer<HistoryWindow> history_;
   PrinterChoice printerChoice_ = AskPrinter;
   // Menu entries that start a device operation go through it.
   KeyReleaseGate keysUp_;

@@ -19,6 +19,8 @@ settings::Catalogue ImageSettings(const Image &image) {
 void frmMsr::BuildToolsMenu(QMenu &tools) {
   AddCompareEntries(tools);
   AddSwipeEntries(tools);
+  tools.addSeparator();
+  AddHistoryEntries(tools);
 }
 
 // Compare, export and print of the configuration in the window.

@@ -22,6 +22,8 @@ settings::Catalogue TableSettings(const ConfigTables &tables, const int32_t *cel
 void MagvaneWindows::BuildToolsMenu(QMenu &tools) {
   AddCompareEntries(tools);
   AddSwipeEntries(tools);
+  tools.addSeparator();
+  AddHistoryEntries(tools);
 }
 
 // Compare, export and print of the configuration in the tables.

@@ -7,6 +7,7 @@
 
 #include "common/busy.h"
 #include "common/ui/compare_window.h"
+#include "common/ui/history_window.h"
 #include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
@@ -48,6 +49,7 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   DefaultQV310 *Presets() const { return presets_; }
   WaitingDialog *Waiting() const { return waiting_; }
   CompareWindow *Comparison() const { return compare_; }
+  HistoryWindow *History() const { return history_; }
 
   // The main menu, created and loaded (hidden) on first use.
   mainqv310 &LoadMainMenu();
@@ -99,6 +101,9 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   // function, called from BuildToolsMenu in menu order.
   void BuildToolsMenu(QMenu &tools);
   void AddCompareEntries(QMenu &tools);
+  // "Verify after programming" and "Configuration history…" (magvane_history.cpp).
+  void AddHistoryEntries(QMenu &tools);
+  void OpenHistory();
   void CompareWithFile();
   void CompareWithReader();
   void ShowComparison(const settings::Catalogue &other, const QString &otherColumn);
@@ -122,6 +127,7 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   QPointer<DefaultQV310> presets_;
   QPointer<WaitingDialog> waiting_;
   QPointer<CompareWindow> compare_;
+  QPointer<HistoryWindow> history_;
   PrinterChoice printerChoice_ = AskPrinter;
   // Menu entries that start a device operation go through it.
   KeyReleaseGate keysUp_;
