@@ -20,11 +20,9 @@ using namespace ::vane::test::soak;
 constexpr uint64_t kSeed = 1913;
 constexpr int kSteps = 600;
 
-// Magvane does not read back what it programmed: a block program the reader ignored or stored
-// wrongly, or that never reached the port, is indistinguishable from a good one. Such faults
-// are therefore left out of the check that a programming reported as done is held by the reader,
-// until the program verifies its programming; every other check holds under them.
-constexpr bool kProgramsVerified = false;
+// Magvane reads back what it programmed, so a block program the reader ignored or stored wrongly
+// is reported: a programming reported as done is held by the reader under every fault.
+constexpr bool kProgramsVerified = true;
 
 std::vector<uint8_t> LowBytes(const std::array<int32_t, kMsrCells> &table) {
   std::vector<uint8_t> bytes;
