@@ -147,6 +147,8 @@ SessionStatus ReaderSession::Program(const ConfigFile &file) {
   eepromFresh_ = false;
   EepvaneProgress view(progress_);
   eepvane_.SetWaitingView(&view);
+  // The command verifies on its own terms (and not at all with its switch off).
+  eepvane_.Operations.VerifyAfterWrite = false;
   eepvane_.Operations.Write(true);
   eepvane_.SetWaitingView(nullptr);
   progress_.Close();
