@@ -16,11 +16,10 @@ using namespace ::vane::test::soak;
 constexpr uint64_t kSeed = 1707;
 constexpr int kSteps = 1000;
 
-// Eepvane does not read back what it wrote: a write the reader ignored or stored wrongly, or
-// that never reached the port, is reported as successful all the same. Such faults are
-// therefore left out of the check that a write reported successful is held by the reader, until
-// the program verifies its writes; every other check holds under them.
-constexpr bool kWritesVerified = false;
+// Eepvane reads back what it wrote, so a write the reader ignored or stored wrongly, or one of
+// an image holding values the reader refuses, is reported: a write reported successful is held
+// by the reader under every fault.
+constexpr bool kWritesVerified = true;
 
 class RandomPrePost : public PrePostDialogSeam {
  public:
@@ -335,8 +334,8 @@ class EepvaneSoak {
         if (dialogs_.Shown(kWriteSuccess) && platform_.reader.DataWrites().size() == writes) {
           Fail("a write was reported successful but nothing reached the reader");
         }
-        if (dialogs_.Shown(kWriteSuccess) && !dialogs_.AnyError() && !foreign_ &&
-            (kWritesVerified || !faults.storesUntruthfully)) {
+        if (dialogs_.Shown(kWriteSuccess) && !dialogs_.AnyError() &&
+            (!foreign_ || kWritesVerified) && (kWritesVerified || !faults.storesUntruthfully)) {
           CheckReaderHoldsRows();
         }
         break;
