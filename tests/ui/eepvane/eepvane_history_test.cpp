@@ -9,6 +9,7 @@
 #include "eepvane_rig.h"
 #include "settings/history.h"
 #include "settings/verification.h"
+#include "ui/tools_steps.h"
 
 using vane::eepvane::test::Rig;
 
@@ -18,22 +19,7 @@ namespace {
 
 constexpr int kBuzzerItem = 4;  // "Sound Buzzer When Good Read", YES from the factory
 
-// Alt+T, the arrow keys to the entry, Enter.
-void ChooseFromTools(QWidget *window, const char *entry) {
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
-  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  QVERIFY(menu != nullptr && menu->objectName() == QStringLiteral("mnuTools"));
-  for (int guard = 0; guard < 12 && (menu->activeAction() == nullptr ||
-                                     menu->activeAction()->objectName() != entry);
-       ++guard) {
-    QTest::keyClick(menu, Qt::Key_Down);
-  }
-  QVERIFY(menu->activeAction() != nullptr);
-  QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
-  QTest::keyClick(menu, Qt::Key_Return);
-}
+using vane::test::ChooseFromTools;
 
 QAction *Entry(Rig &rig, const char *name) {
   return rig.Find<QMenu>("mnuTools")->findChild<QAction *>(QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 
 #include "magvane_rig.h"
 #include "settings/history.h"
+#include "ui/tools_steps.h"
 
 using namespace vane;
 using namespace vane::magvane;
@@ -13,22 +14,7 @@ using vane::magvane::test::MagvaneRig;
 
 namespace {
 
-// Alt+T opens the Tools menu, the arrow keys move to the entry, Enter takes it.
-void ChooseFromTools(QWidget *window, const char *entry) {
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
-  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  QVERIFY(menu != nullptr && menu->objectName() == QStringLiteral("mnuTools"));
-  for (int guard = 0; guard < 12 && (menu->activeAction() == nullptr ||
-                                     menu->activeAction()->objectName() != entry);
-       ++guard) {
-    QTest::keyClick(menu, Qt::Key_Down);
-  }
-  QVERIFY(menu->activeAction() != nullptr);
-  QCOMPARE(menu->activeAction()->objectName(), QString::fromLatin1(entry));
-  QTest::keyClick(menu, Qt::Key_Return);
-}
+using vane::test::ChooseFromTools;
 
 QAction *Entry(mainqv310 &m, const char *name) {
   return m.mnuTools->findChild<QAction *>(QString::fromLatin1(name));
