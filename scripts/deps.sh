@@ -4,7 +4,7 @@
 # machine never reaches apt-get.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libevdev-dev clang-format xvfb xauth xdotool
+      libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev libevdev-dev clang-format xvfb xauth xdotool
       x11-utils libxkbcommon-dev xkb-data libx11-data "$@")
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "common/ui/history_window.h"
+#include "common/ui/program_icon.h"
 #include "eepvane/model/eepvane_app.h"
 #include "eepvane/ui/frm_msr.h"
 #include "runtime/qt_runtime.h"
@@ -8,6 +9,11 @@
 
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
+  // Every window and box of the program carries its icon; the desktop matches the windows to
+  // the installed entry by this name.
+  QApplication::setWindowIcon(vane::ProgramIcon(vane::VaneProgram::Eepvane));
+  QGuiApplication::setDesktopFileName(
+      QLatin1String(vane::ProgramDesktopName(vane::VaneProgram::Eepvane)));
   vane::QtRuntime runtime("Eepvane", vane::QtRuntime::kEepvanePortLibrary);
   vane::Platform platform = runtime.platform();
   vane::eepvane::EepvaneApp eepvane(platform, [] { QCoreApplication::quit(); });

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "common/ui/history_window.h"
+#include "common/ui/program_icon.h"
 #include "magvane/model/magvane_app.h"
 #include "magvane/ui/magvane_windows.h"
 #include "runtime/qt_runtime.h"
@@ -8,6 +9,11 @@
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);
+  // Every window and box of the program carries its icon; the desktop matches the windows to
+  // the installed entry by this name.
+  QApplication::setWindowIcon(vane::ProgramIcon(vane::VaneProgram::Magvane));
+  QGuiApplication::setDesktopFileName(
+      QLatin1String(vane::ProgramDesktopName(vane::VaneProgram::Magvane)));
   // The program ends with its main menu (or the launcher before it), not with whichever
   // window happens to close last.
   QApplication::setQuitOnLastWindowClosed(false);

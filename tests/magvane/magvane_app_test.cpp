@@ -85,6 +85,50 @@ TEST_F(AppTest, AMissingDefaultFileIsReportedAndTheTablesStartEmpty) {
   EXPECT_EQ(rig.app.Engine.WriteDelayMs, 50);
 }
 
+// An installed magvane finds its data files in the share folder; a file beside the program
+// (the build folder, a copied folder) comes first. A file in neither place is reported under
+// the name beside the program.
+struct DataPlaceCase {
+  const char *name;
+  bool beside;
+  bool installed;
+  int32_t expectedSeed;  // 0: no file found
+};
+
+class DataPlaceTest : public ::testing::TestWithParam<DataPlaceCase> {};
+
+TEST_P(DataPlaceTest, DefaultsComeFromTheFirstPlaceThatHasThem) {
+  const DataPlaceCase c = GetParam();
+  Rig rig;
+  const std::string beside = rig.system.JoinPath(rig.system.programFolder, kDefaultFile);
+  const std::string installed = rig.system.JoinPath(
+      rig.system.JoinPath(rig.system.programFolder, kInstalledDataFolder), kDefaultFile);
+  if (c.beside) {
+    rig.system.WriteFile(beside, FormatImageText(PatternImage(1)));
+  }
+  if (c.installed) {
+    rig.system.WriteFile(installed, FormatImageText(PatternImage(2)));
+  }
+  rig.app.MainMenuLoad();
+  if (c.expectedSeed == 0) {
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_NE(rig.dialogs.boxes[0].text.find(beside), std::string::npos);
+    return;
+  }
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  const ImageCells expected = PatternImage(c.expectedSeed);
+  for (int i = 0; i < kMsrCells; ++i) {
+    ASSERT_EQ(rig.app.Tables.MsrTable[i], expected[kMsrAreaStart + i]) << "cell " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DataPlaceTest,
+                         ::testing::Values(DataPlaceCase{"BesideOnly", true, false, 1},
+                                           DataPlaceCase{"InstalledOnly", false, true, 2},
+                                           DataPlaceCase{"Both", true, true, 1},
+                                           DataPlaceCase{"Neither", false, false, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Without default.dat the tables are all zero. Programming them asks first, from the main menu
 // and from the settings window; No sends nothing, Yes programs.
 struct InventedCase {

@@ -4,7 +4,7 @@
 # (the state file named by VANE_VIRTUAL_READER is inherited) and show its settings without an
 # error box. Needs an X display (run it under xvfb-run) and xdotool. Every wait is bounded.
 #
-# Usage: handover.sh <folder holding magvane and eepvane> [screenshot.png]
+# Usage: handover.sh <folder holding magvane and eepvane> [picture of eepvane's window.png]
 set -u
 
 bin_dir=${1:?usage: handover.sh <program folder> [screenshot.png]}
@@ -85,7 +85,7 @@ xdotool search --onlyvisible --name '^Message$' >/dev/null 2>&1 &&
 grep -q '^firmware=1.7' "$work/reader.txt" || fail "the reader's state file was lost"
 
 if [ -n "$shot" ] && command -v import >/dev/null; then
-  import -window root "$shot"
+  import -window "$eepvane" "$shot"
 fi
 echo "handover: eepvane read the 1.7 reader that magvane handed over"
 exit 0

@@ -14,6 +14,7 @@
 
 #include "common/ui/center_widget.h"
 #include "common/ui/fit_to_font.h"
+#include "common/ui/program_icon.h"
 #include "eepvane/ui/button_pictures.h"
 #include "eepvane/ui/chooser.h"
 #include "eepvane/ui/current_setting_list.h"
@@ -107,6 +108,7 @@ frmMsr::frmMsr(EepvaneApp &app, PrePostRunner prePost, QWidget *parent)
       prePostSeam_(std::make_unique<PrePostSeam>(*this)),
       waitingSeam_(std::make_unique<WaitingSeam>(*this)) {
   setObjectName("frmMsr");
+  setWindowIcon(ProgramIcon(VaneProgram::Eepvane));
   BuildWindow();
   BuildMenus();
   setFixedSize(centralWidget()->width(),

@@ -42,7 +42,15 @@ MagvaneApp::MagvaneApp(Platform &p)
 }
 
 std::string MagvaneApp::DataFile(const std::string &name) const {
-  return platform.system.JoinPath(platform.system.ProgramFolder(), name);
+  System &system = platform.system;
+  const std::string folder = system.ProgramFolder();
+  const std::string beside = system.JoinPath(folder, name);
+  if (system.FileExists(beside)) {
+    return beside;
+  }
+  const std::string installed =
+      system.JoinPath(system.JoinPath(folder, kInstalledDataFolder), name);
+  return system.FileExists(installed) ? installed : beside;
 }
 
 void MagvaneApp::ShowWaiting() {

@@ -19,6 +19,13 @@ namespace vane::magvane {
 
 inline constexpr const char *kDefaultFile = "default.dat";
 inline constexpr const char *kCharModeFile = "charmode.dat";
+// Where an installed magvane keeps its data files, from its own folder (set by the build from
+// the install layout, e.g. "../share/magvane").
+#ifdef VANE_INSTALLED_DATA_FOLDER
+inline constexpr const char *kInstalledDataFolder = VANE_INSTALLED_DATA_FOLDER;
+#else
+inline constexpr const char *kInstalledDataFolder = "../share/magvane";
+#endif
 inline constexpr const char *kReadBackQuestion = "Read back all Setting!";
 inline constexpr const char *kReadBackTitle = "Default Setting";
 inline constexpr const char *kReadFailed =
@@ -109,7 +116,9 @@ class MagvaneApp {
   bool Busy() const { return Engine.Busy(); }
   // The token table of the layout in use.
   TokenTable Tokens() const { return BuildTokenTable(Tables.Fw200Mode); }
-  // A file in the program folder.
+  // A data file: beside the program when it is there (the build folder, a copied folder),
+  // else in the installed share folder when it is there, else the one beside the program, so
+  // that a message names the first place looked in.
   std::string DataFile(const std::string &name) const;
 
   // Main menu load, the table part: WriteDelayMs 30, default.dat (a missing or bad file is

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "common/ui/fit_to_font.h"
+#include "common/ui/program_icon.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 
@@ -23,6 +24,7 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, 
 Form2::Form2(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Msr Setting Utility"));
+  setWindowIcon(ProgramIcon(VaneProgram::Magvane));
   UseDesignFont(this);
   Command1 = MakeButton(this, "Command1", "Connect to Msr", 480, 240, 1815, 615);
   Command2 = MakeButton(this, "Command2", "v200", 480, 1320, 1815, 735);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "common/ui/fit_to_font.h"
+#include "common/ui/program_icon.h"
 #include "magvane/ui/twips.h"
 #include "magvane/ui/window_close.h"
 
@@ -21,6 +22,7 @@ QPushButton *MenuButton(QWidget *frame, const char *name, const char *caption, i
 
 mainqv310::mainqv310(Clock &clock, QWidget *parent) : QWidget(parent), Timer1(clock.CreateTimer()) {
   setObjectName(QStringLiteral("mainqv310"));
+  setWindowIcon(ProgramIcon(VaneProgram::Magvane));
   UseDesignFont(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

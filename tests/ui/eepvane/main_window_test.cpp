@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "common/ui/program_icon.h"
 #include "eepvane_rig.h"
 
 using vane::eepvane::test::Rig;
@@ -41,6 +42,11 @@ void MainWindowTest::startUpWithReaderFillsEveryPage() {
 
   QVERIFY(rig.dialogs.boxes.empty());
   QCOMPARE(rig.window->windowTitle(), QString("Msr Setting Program Version 1.7G2"));
+  // Eepvane's own icon, which renders (the SVG image plug-in is there) and is not magvane's.
+  const QImage icon = ProgramIcon(VaneProgram::Eepvane).pixmap(32, 32).toImage();
+  QVERIFY(!icon.isNull());
+  QVERIFY(icon != ProgramIcon(VaneProgram::Magvane).pixmap(32, 32).toImage());
+  QCOMPARE(rig.window->windowIcon().pixmap(32, 32).toImage(), icon);
   QVERIFY(rig.app->Model.ImageValid);
   // Visible rows and the barcode rows below the client area alike.
   QCOMPARE(rig.List(1)->item(0)->text(), QString("KEYBOARD"));

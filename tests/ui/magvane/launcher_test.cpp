@@ -1,4 +1,5 @@
 #include "common/driver_setup.h"
+#include "common/ui/program_icon.h"
 #include "magvane_rig.h"
 
 using namespace vane;
@@ -23,6 +24,18 @@ class LauncherTest : public QObject {
     QCOMPARE(launcher->Command2->nextInFocusChain(), launcher->Command3);
     QCOMPARE(launcher->Command3->nextInFocusChain(), launcher->Command4);
     QVERIFY(rig.dialogs.boxes.empty());
+  }
+
+  // Magvane's own icon, which renders (the SVG image plug-in is there) and is not eepvane's.
+  void launcherAndMainMenuCarryTheProgramsIcon() {
+    const QImage icon = ProgramIcon(VaneProgram::Magvane).pixmap(32, 32).toImage();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon != ProgramIcon(VaneProgram::Eepvane).pixmap(32, 32).toImage());
+    MagvaneRig rig(MagvaneRig::Reader("2.00"));
+    rig.windows.Start();
+    QCOMPARE(rig.windows.Launcher()->windowIcon().pixmap(32, 32).toImage(), icon);
+    rig.windows.Launcher()->Command2->click();
+    QCOMPARE(rig.windows.MainMenu()->windowIcon().pixmap(32, 32).toImage(), icon);
   }
 
   void missingPortLibraryIsReportedAndTheLauncherStays() {
