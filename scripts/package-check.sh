@@ -46,7 +46,9 @@ done
 for program in magvane eepvane; do
   entry="$usr/share/applications/$program.desktop"
   metainfo="$usr/share/metainfo/org.magvane.$program.metainfo.xml"
-  [ -f "$entry" ] && [ -f "$metainfo" ] || fail "no desktop entry or metainfo for $program"
+  if [ ! -f "$entry" ] || [ ! -f "$metainfo" ]; then
+    fail "no desktop entry or metainfo for $program"
+  fi
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -x "$usr/bin/$exec_name" ] || fail "$program.desktop starts $exec_name, which is not installed"
@@ -57,6 +59,12 @@ for program in magvane eepvane; do
   desktop-file-validate "$entry"
 done
 appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
+helper=libexec/magvane/vane-kbc-helper
+has_helper=0
+if [ -e "$build/bin/vane-kbc-helper" ]; then
+  has_helper=1
+  [ -x "$usr/$helper" ] || fail "the install has no /usr/$helper"
+fi
 
 echo "package-check: build the Debian package"
 rm -f "$build"/magvane_*.deb
@@ -87,6 +95,12 @@ if ! apt_install; then
   apt_install || { cat "$scratch/apt.log" >&2; fail "the package does not install"; }
 fi
 getent group vane >/dev/null || fail "the package did not create the vane group"
+if [ "$has_helper" -eq 1 ]; then
+  [ "$(stat -c '%U:%G %a' "/usr/$helper")" = "root:vane 750" ] ||
+    fail "the helper is $(stat -c '%U:%G %a' "/usr/$helper"), not root:vane 750"
+  # A file system without extended attributes takes no capability; the set-up says so itself.
+  echo "package-check: helper capabilities: $(getcap "/usr/$helper" 2>/dev/null || true)"
+fi
 
 echo "package-check: start the installed programs"
 /usr/bin/vanectl --help >/dev/null || fail "vanectl --help failed"
