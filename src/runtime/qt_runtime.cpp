@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <iostream>
 
 #include "common/driver_setup.h"
 #include "platform/qt/qt_keyboard_hook.h"
@@ -17,7 +18,7 @@
 namespace vane {
 
 QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portLibrary)
-    : dialogs_(std::move(programName)) {
+    : dialogs_(programName) {
 #ifdef _WIN32
   if (QGuiApplication::platformName() == QLatin1String("windows")) {
     keySink_ = std::make_unique<Win32KeySink>();
@@ -41,7 +42,25 @@ QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portL
 #ifdef _WIN32
     port_ = std::make_unique<WinIoLibrary>(std::move(portLibrary));
 #else
-    port_ = std::make_unique<HardwarePort>();
+    const std::string helperPath = helper::InstalledHelperPath(system_.ProgramFolder());
+    if (!helperPath.empty() && !HardwarePort::ProcessHasAccess()) {
+      std::string error;
+      helper_ = helper::HelperLink::Start(helperPath, error);
+      if (helper_ == nullptr) {
+        std::cerr << programName << ": " << error << "\n";
+      }
+    }
+    if (helper_ != nullptr) {
+      port_ = std::make_unique<helper::HelperPort>(*helper_);
+      helper::Message open;
+      open.kind = helper::Kind::OpenKeyboard;
+      helper::Message reply;
+      if (helper_->Request(open, reply) && reply.kind == helper::Kind::Done) {
+        hook_ = std::make_unique<helper::HelperKeyboardHook>(*helper_, fdWatcher_);
+      }
+    } else {
+      port_ = std::make_unique<HardwarePort>();
+    }
 #endif
   }
 }

@@ -7,6 +7,11 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_fd_watcher.h"
+
+#ifndef _WIN32
+#include "platform/helper/helper_client.h"
+#endif
 
 namespace vane {
 
@@ -20,6 +25,11 @@ class VirtualReader;
 // The keyboard hook is the system's own where the windows are the system's (Windows with Qt's
 // "windows" platform: a thread hook, and the virtual reader types real key messages); elsewhere
 // it is the Qt event filter, and the virtual reader types Qt key events.
+//
+// On Linux a program without port access of its own (not run as root) that finds the helper
+// installed beside it reaches the ports through the helper, and the reader's keys through the
+// helper's capture of the keyboard on the controller (the event filter when the helper cannot
+// open that keyboard).
 class QtRuntime {
  public:
   static constexpr const char *kVirtualReaderVariable = "VANE_VIRTUAL_READER";
@@ -39,6 +49,10 @@ class QtRuntime {
 
  private:
   QtClock clock_;
+  QtFdWatcher fdWatcher_;
+#ifndef _WIN32
+  std::unique_ptr<helper::HelperLink> helper_;
+#endif
   std::unique_ptr<KeySink> keySink_;
   std::unique_ptr<KeyboardHook> hook_;
   QtDialogs dialogs_;

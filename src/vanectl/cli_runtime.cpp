@@ -24,6 +24,33 @@ std::unique_ptr<CliRuntime> CliRuntime::Create(const RuntimeOptions &options, Di
     reader->AttachStateFile(options.virtualReader);
     rt->reader_ = reader.get();
     rt->port_ = std::move(reader);
+  } else if (!HardwarePort::ProcessHasAccess() &&
+             !helper::InstalledHelperPath(rt->system_.ProgramFolder()).empty()) {
+    auto clock = std::make_unique<PollClock>();
+    rt->helper_ =
+        helper::HelperLink::Start(helper::InstalledHelperPath(rt->system_.ProgramFolder()), error);
+    if (rt->helper_ == nullptr) {
+      return nullptr;
+    }
+    helper::Message open;
+    open.kind = helper::Kind::OpenKeyboard;
+    open.device = options.keyboard;
+    helper::Message reply;
+    if (!rt->helper_->Request(open, reply) || reply.kind != helper::Kind::Done) {
+      const helper::ErrorCode why =
+          reply.kind == helper::Kind::Error ? reply.error : helper::ErrorCode::NoKeyboard;
+      if (why == helper::ErrorCode::NoKeyboard && options.keyboard.empty()) {
+        error = std::string("no keyboard named \"") + kControllerKeyboardName +
+                "\" in /dev/input; name the keyboard with --keyboard /dev/input/eventN";
+      } else {
+        error = "can't open the keyboard " + options.keyboard + ": " + helper::DescribeError(why);
+      }
+      return nullptr;
+    }
+    rt->helperHook_ = std::make_unique<helper::HelperKeyboardHook>(*rt->helper_, *clock);
+    hook = rt->helperHook_.get();
+    rt->clock_ = std::move(clock);
+    rt->port_ = std::make_unique<helper::HelperPort>(*rt->helper_);
   } else {
     auto clock = std::make_unique<PollClock>();
     OpenKeyboardResult result = OpenKeyboardResult::NotFound;

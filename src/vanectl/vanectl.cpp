@@ -447,10 +447,14 @@ class Command {
       case SessionStatus::Ok:
         return kExitDone;
       case SessionStatus::NoAccess:
-        Say(o_.command, runtime_->Virtual()
-                            ? "the virtual reader's port driver cannot be opened"
-                            : "can't open the keyboard controller's ports: this needs root or "
-                              "CAP_SYS_RAWIO");
+        if (runtime_->Virtual()) {
+          Say(o_.command, "the virtual reader's port driver cannot be opened");
+        } else if (runtime_->ThroughHelper()) {
+          Say(o_.command, helper::DescribeError(helper::ErrorCode::NoPortAccess));
+        } else {
+          Say(o_.command,
+              "can't open the keyboard controller's ports: this needs root or CAP_SYS_RAWIO");
+        }
         return kExitNoReader;
       case SessionStatus::NoReader:
         Say(o_.command, "no reader answered the detection or the EEPROM read");

@@ -33,8 +33,8 @@ LibevdevSource::~LibevdevSource() {
 }
 
 std::unique_ptr<LibevdevSource> LibevdevSource::Open(const std::string &devicePath,
-                                                     OpenKeyboardResult &result,
-                                                     std::string &error) {
+                                                     OpenKeyboardResult &result, std::string &error,
+                                                     const DeviceOpener &openDevice) {
   std::vector<std::string> candidates;
   if (!devicePath.empty()) {
     candidates.push_back(devicePath);
@@ -51,7 +51,7 @@ std::unique_ptr<LibevdevSource> LibevdevSource::Open(const std::string &devicePa
 
   bool denied = false;
   for (const std::string &path : candidates) {
-    const int fd = OpenDevice(path);
+    const int fd = openDevice ? openDevice(path) : OpenDevice(path);
     if (fd < 0) {
       if (errno == EACCES || errno == EPERM) {
         denied = true;

@@ -2,6 +2,7 @@
 
 #include <linux/input.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,15 @@ class LibevdevSource : public EvdevSource {
   LibevdevSource(const LibevdevSource &) = delete;
   LibevdevSource &operator=(const LibevdevSource &) = delete;
 
+  // How a device path becomes a descriptor: open(2) for reading, or a stricter opener that
+  // checks the path first. A descriptor, or -1 with errno set.
+  using DeviceOpener = std::function<int(const std::string &path)>;
+
   // devicePath empty: the first /dev/input/event* device named kControllerKeyboardName. On
   // failure error says what was tried.
   static std::unique_ptr<LibevdevSource> Open(const std::string &devicePath,
-                                              OpenKeyboardResult &result, std::string &error);
+                                              OpenKeyboardResult &result, std::string &error,
+                                              const DeviceOpener &openDevice = nullptr);
 
   int Fd() const override { return fd_; }
   bool Grab(bool on) override;
