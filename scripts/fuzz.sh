@@ -9,7 +9,7 @@ build=${1:-build-fuzz}
 runs=${2:-2000}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in config_open image_text key_tokens settings_file reader_state; do
+for target in config_open image_text key_tokens settings_file reader_state helper_protocol; do
   corpora=("fuzz/corpus/$target")
   # The shipped configuration files are seeds of both configuration parsers.
   case $target in config_open | image_text) corpora+=(data) ;; esac
