@@ -9,15 +9,8 @@ namespace vane::helper {
 
 namespace {
 
-Message Reply(Kind kind) {
-  Message m;
-  m.kind = kind;
-  return m;
-}
-
 Message Refusal(ErrorCode error) {
-  Message m;
-  m.kind = Kind::Error;
+  Message m(Kind::Error);
   m.error = error;
   return m;
 }
@@ -105,7 +98,7 @@ void HelperServer::PumpKeyboard() {
   const std::function<void()> ready = watchedReady_;
   ready();
   if (hook_ != nullptr && hook_->DeviceLost()) {
-    Send(eventFd_, Reply(Kind::KeyboardLost));
+    Send(eventFd_, Message(Kind::KeyboardLost));
     CloseKeyboard();
   }
 }
@@ -121,7 +114,7 @@ Message HelperServer::Answer(const std::vector<uint8_t> &body) {
       if (request.version != kProtocolVersion) {
         return Refusal(ErrorCode::VersionMismatch);
       } else {
-        Message m = Reply(Kind::HelloReply);
+        Message m(Kind::HelloReply);
         m.version = kProtocolVersion;
         m.portAccess = portAccess_;
         return m;
@@ -138,7 +131,7 @@ Message HelperServer::Answer(const std::vector<uint8_t> &body) {
       if (hook_ != nullptr) {
         hook_->Remove();
       }
-      return Reply(Kind::Done);
+      return Message(Kind::Done);
     default:
       return Refusal(ErrorCode::UnknownKind);  // a reply or an event is no request
   }
@@ -152,7 +145,7 @@ Message HelperServer::Read(const Message &request) {
   if (!portAccess_) {
     return Refusal(ErrorCode::NoPortAccess);
   }
-  Message m = Reply(Kind::PortValue);
+  Message m(Kind::PortValue);
   uint32_t value = 0;
   do {
     if (!port_.GetPortVal(request.port, value, 1)) {
@@ -171,7 +164,7 @@ Message HelperServer::Write(const Message &request) {
   if (!portAccess_ || !port_.SetPortVal(request.port, request.value, 1)) {
     return Refusal(ErrorCode::NoPortAccess);
   }
-  return Reply(Kind::Done);
+  return Message(Kind::Done);
 }
 
 Message HelperServer::Open(const Message &request) {
@@ -183,7 +176,7 @@ Message HelperServer::Open(const Message &request) {
   }
   FdWatcher &watcher = *this;
   hook_ = std::make_unique<EvdevKeyboardHook>(*keyboard_, watcher);
-  return Reply(Kind::Done);
+  return Message(Kind::Done);
 }
 
 Message HelperServer::StartCapture() {
@@ -193,7 +186,7 @@ Message HelperServer::StartCapture() {
   if (!hook_->Installed()) {
     // The helper is the last in the chain: every key of the capture goes to the program.
     hook_->Install([this](int32_t, uint32_t wParam, uint32_t lParam) {
-      Message key = Reply(Kind::Key);
+      Message key(Kind::Key);
       key.wParam = wParam;
       key.lParam = lParam;
       Send(eventFd_, key);
@@ -204,7 +197,7 @@ Message HelperServer::StartCapture() {
     CloseKeyboard();
     return Refusal(ErrorCode::NoKeyboard);
   }
-  return Reply(Kind::Done);
+  return Message(Kind::Done);
 }
 
 void HelperServer::CloseKeyboard() {

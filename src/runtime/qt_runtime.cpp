@@ -52,8 +52,7 @@ QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portL
     }
     if (helper_ != nullptr) {
       port_ = std::make_unique<helper::HelperPort>(*helper_);
-      helper::Message open;
-      open.kind = helper::Kind::OpenKeyboard;
+      helper::Message open(helper::Kind::OpenKeyboard);
       helper::Message reply;
       if (helper_->Request(open, reply) && reply.kind == helper::Kind::Done) {
         hook_ = std::make_unique<helper::HelperKeyboardHook>(*helper_, fdWatcher_);

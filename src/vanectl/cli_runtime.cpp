@@ -32,8 +32,7 @@ std::unique_ptr<CliRuntime> CliRuntime::Create(const RuntimeOptions &options, Di
     if (rt->helper_ == nullptr) {
       return nullptr;
     }
-    helper::Message open;
-    open.kind = helper::Kind::OpenKeyboard;
+    helper::Message open(helper::Kind::OpenKeyboard);
     open.device = options.keyboard;
     helper::Message reply;
     if (!rt->helper_->Request(open, reply) || reply.kind != helper::Kind::Done) {

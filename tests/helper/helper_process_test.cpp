@@ -26,8 +26,7 @@ std::vector<uint8_t> Body(std::vector<uint8_t> body) {
 }
 
 Message Request(Kind kind, uint16_t port = 0, const std::string &device = "") {
-  Message m;
-  m.kind = kind;
+  Message m(kind);
   m.port = port;
   m.device = device;
   return m;

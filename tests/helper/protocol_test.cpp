@@ -10,12 +10,6 @@
 namespace vane::helper {
 namespace {
 
-Message Of(Kind kind) {
-  Message m;
-  m.kind = kind;
-  return m;
-}
-
 struct RoundTrip {
   const char *name;
   Message message;
@@ -35,7 +29,7 @@ TEST_P(EveryKind, ComesBackAsItWent) {
 }
 
 Message Filled(Kind kind, std::function<void(Message &)> fill) {
-  Message m = Of(kind);
+  Message m(kind);
   fill(m);
   return m;
 }
@@ -57,12 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"OpenKeyboardByPath",
                   Filled(Kind::OpenKeyboard,
                          [](Message &m) { m.device = "/dev/input/by-path/platform-kbd"; })},
-        RoundTrip{"OpenKeyboardOnTheController", Of(Kind::OpenKeyboard)},
+        RoundTrip{"OpenKeyboardOnTheController", Message(Kind::OpenKeyboard)},
         RoundTrip{"OpenKeyboardLongestPath",
                   Filled(Kind::OpenKeyboard,
                          [](Message &m) { m.device = std::string(kMaxDevicePath, 'x'); })},
-        RoundTrip{"CaptureStart", Of(Kind::CaptureStart)},
-        RoundTrip{"CaptureStop", Of(Kind::CaptureStop)},
+        RoundTrip{"CaptureStart", Message(Kind::CaptureStart)},
+        RoundTrip{"CaptureStop", Message(Kind::CaptureStop)},
         RoundTrip{"HelloReplyWithPorts", Filled(Kind::HelloReply,
                                                 [](Message &m) {
                                                   m.version = kProtocolVersion;
@@ -75,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                                         m.value = 0xFE;
                                         m.reads = 0x01020304;
                                       })},
-        RoundTrip{"Done", Of(Kind::Done)},
+        RoundTrip{"Done", Message(Kind::Done)},
         RoundTrip{"Error", Filled(Kind::Error, [](Message &m) { m.error = ErrorCode::BadValue; })},
         RoundTrip{"Key", Filled(Kind::Key,
                                 [](Message &m) {
                                   m.wParam = 0x75;
                                   m.lParam = 0xC1400001;
                                 })},
-        RoundTrip{"KeyboardLost", Of(Kind::KeyboardLost)}),
+        RoundTrip{"KeyboardLost", Message(Kind::KeyboardLost)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct BadBody {
@@ -94,7 +88,7 @@ struct BadBody {
 class RefusedBody : public ::testing::TestWithParam<BadBody> {};
 
 TEST_P(RefusedBody, IsRefusedAndLeavesTheMessageAlone) {
-  Message m = Of(Kind::CaptureStop);
+  Message m = Message(Kind::CaptureStop);
   m.device = "kept";
   const Message before = m;
   EXPECT_EQ(Decode(GetParam().body.data(), GetParam().body.size(), m), GetParam().expected);
@@ -158,9 +152,9 @@ std::vector<Kind> Drain(FrameReader &reader, int &oversized) {
 
 TEST(FrameReader, FramesCutAnywhereComeOutWhole) {
   const std::vector<uint8_t> stream =
-      Frames({Of(Kind::CaptureStart),
+      Frames({Message(Kind::CaptureStart),
               Filled(Kind::OpenKeyboard, [](Message &m) { m.device = "/dev/input/event3"; }),
-              Of(Kind::Done)});
+              Message(Kind::Done)});
   FrameReader reader;
   int oversized = 0;
   std::vector<Kind> kinds;
@@ -179,7 +173,7 @@ TEST(FrameReader, AnOversizedFrameIsReportedOnceAndTheStreamStaysInStep) {
   std::vector<uint8_t> stream = {static_cast<uint8_t>(length & 0xFF),
                                  static_cast<uint8_t>(length >> 8)};
   stream.resize(stream.size() + length, static_cast<uint8_t>(Kind::Hello));
-  const std::vector<uint8_t> after = Frames({Of(Kind::CaptureStop)});
+  const std::vector<uint8_t> after = Frames({Message(Kind::CaptureStop)});
   stream.insert(stream.end(), after.begin(), after.end());
 
   FrameReader reader;

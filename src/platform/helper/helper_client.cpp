@@ -161,8 +161,7 @@ void HelperLink::Close() {
 }
 
 bool HelperLink::Greet(std::string &error) {
-  Message hello;
-  hello.kind = Kind::Hello;
+  Message hello(Kind::Hello);
   hello.version = kProtocolVersion;
   Message reply;
   if (!Request(hello, reply)) {
@@ -274,8 +273,7 @@ bool HelperPort::SetPortVal(uint16_t port, uint32_t value, int width) {
     return false;
   }
   waitSpent_ = false;
-  Message request;
-  request.kind = Kind::PortWrite;
+  Message request(Kind::PortWrite);
   request.port = port;
   request.value = static_cast<uint8_t>(value & 0xFF);
   Message reply;
@@ -292,8 +290,7 @@ bool HelperPort::GetPortVal(uint16_t port, uint32_t &value, int width) {
     return true;
   }
   waitSpent_ = false;
-  Message request;
-  request.kind = Kind::PortRead;
+  Message request(Kind::PortRead);
   request.port = port;
   request.untilReady = status ? kStatusWaitReads : 0;
   Message reply;
@@ -319,8 +316,7 @@ bool HelperKeyboardHook::Install(HookProc proc) {
     return false;
   }
   Drain();
-  Message request;
-  request.kind = Kind::CaptureStart;
+  Message request(Kind::CaptureStart);
   Message reply;
   keyboardLost_ = !link_.Request(request, reply) || reply.kind != Kind::Done;
   proc_ = std::move(proc);
@@ -334,8 +330,7 @@ bool HelperKeyboardHook::Install(HookProc proc) {
 void HelperKeyboardHook::Remove() {
   StopWatching();
   if (proc_ && link_.Alive()) {
-    Message request;
-    request.kind = Kind::CaptureStop;
+    Message request(Kind::CaptureStop);
     Message reply;
     link_.Request(request, reply);
   }

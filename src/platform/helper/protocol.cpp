@@ -147,8 +147,7 @@ ErrorCode Decode(const uint8_t *body, size_t size, Message &message) {
   if (fields >= 0 && r.Left() != static_cast<size_t>(fields)) {
     return ErrorCode::BadLength;
   }
-  Message m;
-  m.kind = kind;
+  Message m(kind);
   switch (kind) {
     case Kind::Hello:
       m.version = r.U16();

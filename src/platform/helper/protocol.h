@@ -58,6 +58,10 @@ enum class ErrorCode : uint8_t {
 };
 
 struct Message {
+  Message() = default;
+  // A message of this kind, every field at its default.
+  explicit Message(Kind k) : kind(k) {}
+
   Kind kind = Kind::Done;
   uint16_t version = 0;
   bool portAccess = false;
