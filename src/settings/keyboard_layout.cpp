@@ -1,56 +1,61 @@
 #include "settings/keyboard_layout.h"
 
-#include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
-#include <xkbcommon/xkbcommon.h>
-
-#include <algorithm>
-#include <bit>
 #include <cstdio>
-#include <map>
 
+#include "settings/key_wiring.h"
+
+// What every keyboard-layout back-end shares: the keyboard's wiring, the bytes of a key code,
+// the reader's languages and the visible form of a text. The layouts themselves come from the
+// system (xkb/ on Linux, win32/ on Windows).
 namespace vane::settings {
 
 namespace {
 
-// Scan code set 2 and the Linux input key numbers XKB's evdev keycodes are made of (XKB
-// keycode = key number + 8). This is the keyboard's wiring, the same for every layout.
-struct KeyWire {
-  Set2Key set2;
-  uint16_t evdev;
-  bool keypad;
-};
 constexpr KeyWire kWiring[] = {
-    {0x76, 1, false},     {0x16, 2, false},     {0x1E, 3, false},        {0x26, 4, false},
-    {0x25, 5, false},     {0x2E, 6, false},     {0x36, 7, false},        {0x3D, 8, false},
-    {0x3E, 9, false},     {0x46, 10, false},    {0x45, 11, false},       {0x4E, 12, false},
-    {0x55, 13, false},    {0x66, 14, false},    {0x0D, 15, false},       {0x15, 16, false},
-    {0x1D, 17, false},    {0x24, 18, false},    {0x2D, 19, false},       {0x2C, 20, false},
-    {0x35, 21, false},    {0x3C, 22, false},    {0x43, 23, false},       {0x44, 24, false},
-    {0x4D, 25, false},    {0x54, 26, false},    {0x5B, 27, false},       {0x5A, 28, false},
-    {0x14, 29, false},    {0x1C, 30, false},    {0x1B, 31, false},       {0x23, 32, false},
-    {0x2B, 33, false},    {0x34, 34, false},    {0x33, 35, false},       {0x3B, 36, false},
-    {0x42, 37, false},    {0x4B, 38, false},    {0x4C, 39, false},       {0x52, 40, false},
-    {0x0E, 41, false},    {0x12, 42, false},    {0x5D, 43, false},       {0x1A, 44, false},
-    {0x22, 45, false},    {0x21, 46, false},    {0x2A, 47, false},       {0x32, 48, false},
-    {0x31, 49, false},    {0x3A, 50, false},    {0x41, 51, false},       {0x49, 52, false},
-    {0x4A, 53, false},    {0x59, 54, false},    {0x7C, 55, true},        {0x11, 56, false},
-    {0x29, 57, false},    {0x58, 58, false},    {0x05, 59, false},       {0x06, 60, false},
-    {0x04, 61, false},    {0x0C, 62, false},    {0x03, 63, false},       {0x0B, 64, false},
-    {0x83, 65, false},    {0x0A, 66, false},    {0x01, 67, false},       {0x09, 68, false},
-    {0x77, 69, false},    {0x7E, 70, false},    {0x6C, 71, true},        {0x75, 72, true},
-    {0x7D, 73, true},     {0x7B, 74, true},     {0x6B, 75, true},        {0x73, 76, true},
-    {0x74, 77, true},     {0x79, 78, true},     {0x69, 79, true},        {0x72, 80, true},
-    {0x7A, 81, true},     {0x70, 82, true},     {0x71, 83, true},        {0x61, 86, false},
-    {0x78, 87, false},    {0x07, 88, false},    {0x51, 89, false},       {0x13, 93, false},
-    {0x64, 92, false},    {0x67, 94, false},    {0x6A, 124, false},      {0xE05A, 96, true},
-    {0xE014, 97, false},  {0xE04A, 98, true},   {0xE07C, 99, false},     {0xE011, 100, false},
-    {0xE06C, 102, false}, {0xE075, 103, false}, {0xE07D, 104, false},    {0xE06B, 105, false},
-    {0xE074, 106, false}, {0xE069, 107, false}, {0xE072, 108, false},    {0xE07A, 109, false},
-    {0xE070, 110, false}, {0xE071, 111, false}, {kPauseKey, 119, false}, {0xE01F, 125, false},
-    {0xE027, 126, false}, {0xE02F, 127, false},
+    {0x76, 1, 0x01, false},       {0x16, 2, 0x02, false},          {0x1E, 3, 0x03, false},
+    {0x26, 4, 0x04, false},       {0x25, 5, 0x05, false},          {0x2E, 6, 0x06, false},
+    {0x36, 7, 0x07, false},       {0x3D, 8, 0x08, false},          {0x3E, 9, 0x09, false},
+    {0x46, 10, 0x0A, false},      {0x45, 11, 0x0B, false},         {0x4E, 12, 0x0C, false},
+    {0x55, 13, 0x0D, false},      {0x66, 14, 0x0E, false},         {0x0D, 15, 0x0F, false},
+    {0x15, 16, 0x10, false},      {0x1D, 17, 0x11, false},         {0x24, 18, 0x12, false},
+    {0x2D, 19, 0x13, false},      {0x2C, 20, 0x14, false},         {0x35, 21, 0x15, false},
+    {0x3C, 22, 0x16, false},      {0x43, 23, 0x17, false},         {0x44, 24, 0x18, false},
+    {0x4D, 25, 0x19, false},      {0x54, 26, 0x1A, false},         {0x5B, 27, 0x1B, false},
+    {0x5A, 28, 0x1C, false},      {0x14, 29, 0x1D, false},         {0x1C, 30, 0x1E, false},
+    {0x1B, 31, 0x1F, false},      {0x23, 32, 0x20, false},         {0x2B, 33, 0x21, false},
+    {0x34, 34, 0x22, false},      {0x33, 35, 0x23, false},         {0x3B, 36, 0x24, false},
+    {0x42, 37, 0x25, false},      {0x4B, 38, 0x26, false},         {0x4C, 39, 0x27, false},
+    {0x52, 40, 0x28, false},      {0x0E, 41, 0x29, false},         {0x12, 42, 0x2A, false},
+    {0x5D, 43, 0x2B, false},      {0x1A, 44, 0x2C, false},         {0x22, 45, 0x2D, false},
+    {0x21, 46, 0x2E, false},      {0x2A, 47, 0x2F, false},         {0x32, 48, 0x30, false},
+    {0x31, 49, 0x31, false},      {0x3A, 50, 0x32, false},         {0x41, 51, 0x33, false},
+    {0x49, 52, 0x34, false},      {0x4A, 53, 0x35, false},         {0x59, 54, 0x36, false},
+    {0x7C, 55, 0x37, true},       {0x11, 56, 0x38, false},         {0x29, 57, 0x39, false},
+    {0x58, 58, 0x3A, false},      {0x05, 59, 0x3B, false},         {0x06, 60, 0x3C, false},
+    {0x04, 61, 0x3D, false},      {0x0C, 62, 0x3E, false},         {0x03, 63, 0x3F, false},
+    {0x0B, 64, 0x40, false},      {0x83, 65, 0x41, false},         {0x0A, 66, 0x42, false},
+    {0x01, 67, 0x43, false},      {0x09, 68, 0x44, false},         {0x77, 69, 0x45, false},
+    {0x7E, 70, 0x46, false},      {0x6C, 71, 0x47, true},          {0x75, 72, 0x48, true},
+    {0x7D, 73, 0x49, true},       {0x7B, 74, 0x4A, true},          {0x6B, 75, 0x4B, true},
+    {0x73, 76, 0x4C, true},       {0x74, 77, 0x4D, true},          {0x79, 78, 0x4E, true},
+    {0x69, 79, 0x4F, true},       {0x72, 80, 0x50, true},          {0x7A, 81, 0x51, true},
+    {0x70, 82, 0x52, true},       {0x71, 83, 0x53, true},          {0x61, 86, 0x56, false},
+    {0x78, 87, 0x57, false},      {0x07, 88, 0x58, false},         {0x51, 89, 0x73, false},
+    {0x13, 93, 0x70, false},      {0x64, 92, 0x79, false},         {0x67, 94, 0x7B, false},
+    {0x6A, 124, 0x7D, false},     {0xE05A, 96, 0xE01C, true},      {0xE014, 97, 0xE01D, false},
+    {0xE04A, 98, 0xE035, true},   {0xE07C, 99, 0xE037, false},     {0xE011, 100, 0xE038, false},
+    {0xE06C, 102, 0xE047, false}, {0xE075, 103, 0xE048, false},    {0xE07D, 104, 0xE049, false},
+    {0xE06B, 105, 0xE04B, false}, {0xE074, 106, 0xE04D, false},    {0xE069, 107, 0xE04F, false},
+    {0xE072, 108, 0xE050, false}, {0xE07A, 109, 0xE051, false},    {0xE070, 110, 0xE052, false},
+    {0xE071, 111, 0xE053, false}, {kPauseKey, 119, 0xE11D, false}, {0xE01F, 125, 0xE05B, false},
+    {0xE027, 126, 0xE05C, false}, {0xE02F, 127, 0xE05D, false},
 };
-constexpr xkb_keycode_t kEvdevOffset = 8;
+
+}  // namespace
+
+std::span<const KeyWire> KeyWiring() {
+  return kWiring;
+}
 
 const KeyWire *WireForSet2(Set2Key key) {
   for (const KeyWire &w : kWiring) {
@@ -59,323 +64,6 @@ const KeyWire *WireForSet2(Set2Key key) {
     }
   }
   return nullptr;
-}
-
-const KeyWire *WireForKeycode(xkb_keycode_t keycode) {
-  for (const KeyWire &w : kWiring) {
-    if (w.evdev + kEvdevOffset == keycode) {
-      return &w;
-    }
-  }
-  return nullptr;
-}
-
-// Accents some layouts have only as dead keys; the reader types the dead key, then space.
-struct DeadAccent {
-  char32_t c;
-  xkb_keysym_t dead;
-};
-constexpr DeadAccent kDeadAccents[] = {
-    {U'^', XKB_KEY_dead_circumflex},     {U'`', XKB_KEY_dead_grave},
-    {U'~', XKB_KEY_dead_tilde},          {U'\'', XKB_KEY_dead_acute},
-    {U'"', XKB_KEY_dead_diaeresis},      {U'\u00B4', XKB_KEY_dead_acute},
-    {U'\u00A8', XKB_KEY_dead_diaeresis},
-};
-
-// Control characters that have a key of their own.
-struct ControlKey {
-  char32_t c;
-  xkb_keysym_t sym;
-};
-constexpr ControlKey kControlKeys[] = {{U'\r', XKB_KEY_Return},
-                                       {U'\t', XKB_KEY_Tab},
-                                       {U'\b', XKB_KEY_BackSpace},
-                                       {U'\x1b', XKB_KEY_Escape}};
-
-xkb_context *Context() {
-  // One context for the run, blind to the XKB_DEFAULT_* variables so a preview depends only on
-  // the layouts it names.
-  static xkb_context *context = [] {
-    xkb_context *c = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
-    // A layout that is not there is reported to the caller; the library's own log would only
-    // repeat it on standard error.
-    if (c != nullptr) {
-      xkb_context_set_log_level(c, XKB_LOG_LEVEL_CRITICAL);
-    }
-    return c;
-  }();
-  return context;
-}
-
-xkb_compose_table *ComposeTable() {
-  // Dead keys need the compose sequences of a UTF-8 locale; without them a dead key types
-  // nothing, which the preview then shows as a lost character.
-  static xkb_compose_table *table =
-      Context() ? xkb_compose_table_new_from_locale(Context(), "en_US.UTF-8",
-                                                    XKB_COMPOSE_COMPILE_NO_FLAGS)
-                : nullptr;
-  return table;
-}
-
-bool IsModifierSym(xkb_keysym_t sym) {
-  return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
-         (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Level5_Lock) ||
-         sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
-}
-
-}  // namespace
-
-struct KeyboardLayout::Impl {
-  xkb_keymap *keymap = nullptr;
-  // The cheapest press for each keysym: fewest levels up, then the lowest keycode.
-  struct Choice {
-    xkb_keycode_t keycode = 0;
-    xkb_level_index_t level = 0;
-    xkb_mod_mask_t mods = 0;
-  };
-  std::map<xkb_keysym_t, Choice> bySym;
-  std::map<char32_t, Choice> byChar;
-  xkb_mod_mask_t shift = 0, levelThree = 0, control = 0, alt = 0, numLock = 0;
-
-  ~Impl() { xkb_keymap_unref(keymap); }
-
-  static bool Better(const Choice &a, const Choice &b) {
-    return a.level != b.level ? a.level < b.level : a.keycode < b.keycode;
-  }
-
-  void Index() {
-    const auto mask = [this](const char *name) -> xkb_mod_mask_t {
-      const xkb_mod_index_t i = xkb_keymap_mod_get_index(keymap, name);
-      return i == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t{1} << i;
-    };
-    shift = mask(XKB_MOD_NAME_SHIFT);
-    control = mask(XKB_MOD_NAME_CTRL);
-    alt = mask(XKB_MOD_NAME_ALT);
-    numLock = mask(XKB_MOD_NAME_NUM);
-    levelThree = mask("Mod5");
-    const xkb_mod_mask_t typeable = shift | levelThree;
-    for (xkb_keycode_t kc = xkb_keymap_min_keycode(keymap); kc <= xkb_keymap_max_keycode(keymap);
-         ++kc) {
-      const KeyWire *wire = WireForKeycode(kc);
-      if (wire == nullptr) {
-        continue;
-      }
-      const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, kc, 0);
-      for (xkb_level_index_t level = 0; level < levels; ++level) {
-        xkb_mod_mask_t masks[16];
-        const size_t n = xkb_keymap_key_get_mods_for_level(keymap, kc, 0, level, masks, 16);
-        std::optional<xkb_mod_mask_t> mods;
-        for (size_t i = 0; i < n; ++i) {
-          if ((masks[i] & ~typeable) == 0 &&
-              (!mods || std::popcount(masks[i]) < std::popcount(*mods))) {
-            mods = masks[i];
-          }
-        }
-        if (!mods) {
-          continue;
-        }
-        const xkb_keysym_t *syms = nullptr;
-        const int count = xkb_keymap_key_get_syms_by_level(keymap, kc, 0, level, &syms);
-        for (int i = 0; i < count; ++i) {
-          const Choice c{kc, level, *mods};
-          auto [it, fresh] = bySym.emplace(syms[i], c);
-          if (!fresh && Better(c, it->second)) {
-            it->second = c;
-          }
-          // Keypad keys type digits only with Num Lock; a reader types them on the main keys.
-          const char32_t u = wire->keypad ? 0 : xkb_keysym_to_utf32(syms[i]);
-          if (u >= 0x20 && u != 0x7F) {
-            auto [ct, cfresh] = byChar.emplace(u, c);
-            if (!cfresh && Better(c, ct->second)) {
-              ct->second = c;
-            }
-          }
-        }
-      }
-    }
-  }
-
-  std::optional<Set2Key> KeyFor(xkb_keysym_t sym) const {
-    const auto it = bySym.find(sym);
-    if (it == bySym.end() || it->second.mods != 0) {
-      return std::nullopt;
-    }
-    return WireForKeycode(it->second.keycode)->set2;
-  }
-
-  std::optional<KeyPress> Press(const Choice &c) const {
-    KeyPress p;
-    p.key = WireForKeycode(c.keycode)->set2;
-    if (c.mods & shift) {
-      p.modifiers.push_back(kLeftShift);
-    }
-    if (c.mods & levelThree) {
-      const std::optional<Set2Key> key = KeyFor(XKB_KEY_ISO_Level3_Shift);
-      if (!key) {
-        return std::nullopt;
-      }
-      p.modifiers.push_back(*key);
-    }
-    return p;
-  }
-};
-
-KeyboardLayout::KeyboardLayout(std::string name)
-    : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
-KeyboardLayout::~KeyboardLayout() = default;
-
-std::shared_ptr<const KeyboardLayout> KeyboardLayout::Load(const std::string &xkbLayout,
-                                                           std::string *error) {
-  static std::map<std::string, std::shared_ptr<const KeyboardLayout>> loaded;
-  if (const auto it = loaded.find(xkbLayout); it != loaded.end()) {
-    return it->second;
-  }
-  const auto fail = [&](const std::string &why) -> std::shared_ptr<const KeyboardLayout> {
-    if (error != nullptr) {
-      *error = why;
-    }
-    return nullptr;
-  };
-  if (Context() == nullptr) {
-    return fail("No keyboard layouts: the XKB library could not start.");
-  }
-  const bool plainName =
-      !xkbLayout.empty() && std::all_of(xkbLayout.begin(), xkbLayout.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-      });
-  if (!plainName) {
-    return fail("\"" + xkbLayout + "\" is no keyboard layout name (such as us, de, jp).");
-  }
-  xkb_rule_names names{};
-  names.rules = "evdev";
-  names.model = "pc105";
-  names.layout = xkbLayout.c_str();
-  xkb_keymap *keymap = xkb_keymap_new_from_names(Context(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  if (keymap == nullptr) {
-    return fail("The system's keyboard data has no layout \"" + xkbLayout + "\".");
-  }
-  std::shared_ptr<KeyboardLayout> layout(new KeyboardLayout(xkbLayout));
-  layout->impl_->keymap = keymap;
-  layout->impl_->Index();
-  loaded.emplace(xkbLayout, layout);
-  return layout;
-}
-
-std::optional<std::vector<KeyPress>> KeyboardLayout::Type(char32_t c) const {
-  const Impl &m = *impl_;
-  for (const ControlKey &k : kControlKeys) {
-    if (k.c == c) {
-      const std::optional<Set2Key> key = m.KeyFor(k.sym);
-      return key ? std::optional(std::vector<KeyPress>{{{}, *key}}) : std::nullopt;
-    }
-  }
-  if (c >= 1 && c <= 0x1F) {
-    // Ctrl with the key of the letter (or of the sign for 28 to 31) in this layout.
-    const char32_t letter = c <= 26 ? U'a' + c - 1 : U"\\]^_"[c - 28];
-    const auto it = m.byChar.find(letter);
-    if (it == m.byChar.end()) {
-      return std::nullopt;
-    }
-    std::optional<KeyPress> p = m.Press(it->second);
-    if (!p) {
-      return std::nullopt;
-    }
-    p->modifiers.insert(p->modifiers.begin(), kLeftCtrl);
-    return std::vector<KeyPress>{*p};
-  }
-  if (const auto it = m.byChar.find(c); it != m.byChar.end()) {
-    if (std::optional<KeyPress> p = m.Press(it->second)) {
-      return std::vector<KeyPress>{*p};
-    }
-  }
-  for (const DeadAccent &d : kDeadAccents) {
-    if (d.c != c) {
-      continue;
-    }
-    const auto it = m.bySym.find(d.dead);
-    const auto space = m.byChar.find(U' ');
-    if (it == m.bySym.end() || space == m.byChar.end()) {
-      break;
-    }
-    std::optional<KeyPress> dead = m.Press(it->second);
-    std::optional<KeyPress> blank = m.Press(space->second);
-    if (dead && blank) {
-      return std::vector<KeyPress>{*dead, *blank};
-    }
-  }
-  return std::nullopt;
-}
-
-struct HostKeyboard::State {
-  xkb_state *state = nullptr;
-  xkb_compose_state *compose = nullptr;
-  ~State() {
-    xkb_compose_state_unref(compose);
-    xkb_state_unref(state);
-  }
-};
-
-HostKeyboard::HostKeyboard(std::shared_ptr<const KeyboardLayout> layout)
-    : layout_(std::move(layout)), state_(std::make_unique<State>()) {
-  const KeyboardLayout::Impl &m = *layout_->impl_;
-  state_->state = xkb_state_new(m.keymap);
-  xkb_state_update_mask(state_->state, 0, 0, m.numLock, 0, 0, 0);
-  if (ComposeTable() != nullptr) {
-    state_->compose = xkb_compose_state_new(ComposeTable(), XKB_COMPOSE_STATE_NO_FLAGS);
-  }
-}
-
-HostKeyboard::~HostKeyboard() = default;
-
-std::string HostKeyboard::Feed(Set2Key key, bool make) {
-  const KeyWire *wire = WireForSet2(key);
-  if (wire == nullptr) {
-    return make ? "{no key " + Set2Text(key, true) + "}" : "";
-  }
-  const xkb_keycode_t kc = wire->evdev + kEvdevOffset;
-  xkb_state *st = state_->state;
-  if (!make) {
-    xkb_state_update_key(st, kc, XKB_KEY_UP);
-    return "";
-  }
-  const xkb_keysym_t sym = xkb_state_key_get_one_sym(st, kc);
-  std::string text;
-  if (IsModifierSym(sym) || sym == XKB_KEY_NoSymbol) {
-    // nothing typed
-  } else if (state_->compose != nullptr &&
-             xkb_compose_state_feed(state_->compose, sym) == XKB_COMPOSE_FEED_ACCEPTED &&
-             xkb_compose_state_get_status(state_->compose) != XKB_COMPOSE_NOTHING) {
-    switch (xkb_compose_state_get_status(state_->compose)) {
-      case XKB_COMPOSE_COMPOSED: {
-        char buf[64];
-        xkb_compose_state_get_utf8(state_->compose, buf, sizeof buf);
-        text = buf;
-        xkb_compose_state_reset(state_->compose);
-        break;
-      }
-      case XKB_COMPOSE_CANCELLED:
-        xkb_compose_state_reset(state_->compose);
-        break;
-      default:
-        break;
-    }
-  } else {
-    const KeyboardLayout::Impl &m = *layout_->impl_;
-    const bool altHeld =
-        xkb_state_serialize_mods(st, XKB_STATE_MODS_EFFECTIVE) & m.alt & ~m.control;
-    char buf[64];
-    xkb_state_key_get_utf8(st, kc, buf, sizeof buf);
-    text = buf;
-    if (text.empty() || text == "\x7f") {
-      char name[64];
-      xkb_keysym_get_name(sym, name, sizeof name);
-      text = std::string("{") + name + "}";
-    } else if (altHeld) {
-      text = "{Alt " + text + "}";
-    }
-  }
-  xkb_state_update_key(st, kc, XKB_KEY_DOWN);
-  return text;
 }
 
 std::vector<uint8_t> Set2Bytes(Set2Key key, bool make) {
@@ -408,19 +96,20 @@ std::string Set2Text(Set2Key key, bool make) {
 
 const std::vector<LanguageLayout> &ReaderLanguages() {
   static const std::vector<LanguageLayout> languages = {
-      {"US", "us"},    {"UK", "gb"},    {"FRANCE", "fr"}, {"GERMANY", "de"},
-      {"SPAIN", "es"}, {"ITALY", "it"}, {"SWEDEN", "se"}, {"JAPAN", "jp"}};
+      {"US", "us", "00000409"},      {"UK", "gb", "00000809"},    {"FRANCE", "fr", "0000040C"},
+      {"GERMANY", "de", "00000407"}, {"SPAIN", "es", "0000040A"}, {"ITALY", "it", "00000410"},
+      {"SWEDEN", "se", "0000041D"},  {"JAPAN", "jp", "00000411"}};
   return languages;
 }
 
-std::string XkbLayoutForLanguage(int position) {
+std::string LayoutForLanguage(int position) {
   const auto &languages = ReaderLanguages();
   return position >= 0 && position < static_cast<int>(languages.size())
-             ? languages[static_cast<size_t>(position)].xkbLayout
+             ? languages[static_cast<size_t>(position)].layout
              : "us";
 }
 
-std::string XkbLayoutForLocale(const std::string &locale) {
+std::string LayoutForLocale(const std::string &locale) {
   // The territory says more about a keyboard than the language: en_GB types on a UK board.
   struct LocaleLayout {
     const char *prefix;

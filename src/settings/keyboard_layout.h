@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-// Keyboard layouts through libxkbcommon and the system's XKB data: which keys a reader set to a
-// keyboard language presses for a character, and what a host with a given layout makes of the
-// keys it receives. Keys are named by PS/2 scan code set 2, the codes the reader sends.
+// Keyboard layouts as the system has them (libxkbcommon and the XKB data on Linux, the keyboard
+// layout DLLs on Windows): which keys a reader set to a keyboard language presses for a
+// character, and what a host with a given layout makes of the keys it receives. Keys are named
+// by PS/2 scan code set 2, the codes the reader sends. Layouts are named by their short XKB
+// names ("us", "de") on every system.
 namespace vane::settings {
 
 // A key as scan code set 2 names it: the code, 0xE0nn for an extended key, kPauseKey for Pause.
@@ -29,23 +31,24 @@ struct KeyPress {
   Set2Key key = 0;
 };
 
-// The reader's keyboard languages in the order of the language list, and their XKB layouts.
+// The reader's keyboard languages in the order of the language list, and their layouts.
 struct LanguageLayout {
-  const char *language;   // "GERMANY"
-  const char *xkbLayout;  // "de"
+  const char *language;  // "GERMANY"
+  const char *layout;    // "de"
+  const char *klid;      // "00000407", the Windows name of the same layout
 };
 const std::vector<LanguageLayout> &ReaderLanguages();
-// The XKB layout of a language list position; US for one outside the list.
-std::string XkbLayoutForLanguage(int position);
+// The layout of a language list position; US for one outside the list.
+std::string LayoutForLanguage(int position);
 // A host layout for a locale name such as "de_DE.UTF-8" or "ja_JP": one of the reader
 // languages' layouts, US when the locale names none of them.
-std::string XkbLayoutForLocale(const std::string &locale);
+std::string LayoutForLocale(const std::string &locale);
 
 class KeyboardLayout {
  public:
-  // The layout of that XKB name ("us", "de", "jp"), compiled once per run; empty and a reason
-  // in error when the system's XKB data has no such layout.
-  static std::shared_ptr<const KeyboardLayout> Load(const std::string &xkbLayout,
+  // The layout of that name ("us", "de", "jp"), read from the system once per run; empty and a
+  // reason in error when the system has no such layout.
+  static std::shared_ptr<const KeyboardLayout> Load(const std::string &layout,
                                                     std::string *error = nullptr);
   ~KeyboardLayout();
   KeyboardLayout(const KeyboardLayout &) = delete;
@@ -76,8 +79,9 @@ class HostKeyboard {
   HostKeyboard &operator=(const HostKeyboard &) = delete;
 
   // What one make or break gives the host: the text typed, UTF-8, empty for a break, a
-  // modifier or a dead key; "{Name}" (the key's XKB name) for a key that types no character,
-  // "{Alt x}" with Alt held, "{no key E0 5F}" for a code the keyboard has no key for.
+  // modifier or a dead key; "{Name}" (the key's XKB keysym name: "{F1}", "{Up}") for a key
+  // that types no character, "{Alt x}" with Alt held, "{no key E0 5F}" for a code the keyboard
+  // has no key for.
   std::string Feed(Set2Key key, bool make);
 
  private:

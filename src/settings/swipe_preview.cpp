@@ -500,7 +500,7 @@ SwipePreview PreviewSwipeCells(ReaderFamily family, std::span<const int32_t> cel
   out.hostLayout = hostLayout;
   out.delayMs = r.delayMs;
   std::string error;
-  auto reader = KeyboardLayout::Load(XkbLayoutForLanguage(r.language), &error);
+  auto reader = KeyboardLayout::Load(LayoutForLanguage(r.language), &error);
   auto host = reader ? KeyboardLayout::Load(hostLayout, &error) : nullptr;
   if (!reader || !host) {
     out.error = error;

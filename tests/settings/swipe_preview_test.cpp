@@ -253,7 +253,7 @@ TEST(SwipePreview, KeyStrokesAreSet2MakeAndBreakWithShiftAroundTheKey) {
   // %, a, ?, CR
   const std::vector<std::string> want = {"12", "2E", "F0 2E", "F0 12", "1C", "F0 1C",
                                          "12", "4A", "F0 4A", "F0 12", "5A", "F0 5A"};
-  EXPECT_EQ(codes, want);
+  ASSERT_EQ(codes, want);
   EXPECT_EQ(p.strokes[0].part, "Track 1 start sentinel");
   EXPECT_EQ(p.strokes[1].received, "%");
   EXPECT_EQ(p.strokes[10].part, "Terminator");
@@ -266,6 +266,7 @@ TEST(SwipePreview, MakeOnlyAndBreakOnlyEachSendHalfTheCodes) {
         .strokes;
   };
   const auto both = strokes(0), make = strokes(0x02), brk = strokes(0x04);
+  ASSERT_FALSE(both.empty());
   EXPECT_EQ(make.size() * 2, both.size());
   EXPECT_EQ(brk.size() * 2, both.size());
   EXPECT_TRUE(std::all_of(make.begin(), make.end(), [](const SwipeStroke &s) { return s.make; }));
@@ -375,7 +376,7 @@ struct LocaleCase {
 };
 class LocaleLayouts : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(LocaleLayouts, DesktopLocaleGivesAHostLayout) {
-  EXPECT_EQ(XkbLayoutForLocale(GetParam().locale), GetParam().layout);
+  EXPECT_EQ(LayoutForLocale(GetParam().locale), GetParam().layout);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleLayouts,
                          ::testing::Values(LocaleCase{"de_DE.UTF-8", "de"},

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/linux/linux_system.h"
+#include <random>
+
+#include "platform/native.h"
 #include "support/support.h"
 
 namespace vane::test::soak {
@@ -243,18 +245,26 @@ std::string WatchedFiles::Leftovers(const std::string &folder) {
 
 SoakFolder::SoakFolder() {
   std::error_code ec;
-  fs::path base = "/dev/shm";
-  if (!fs::is_directory(base, ec) || access(base.c_str(), W_OK) != 0) {
-    base = fs::temp_directory_path();
+  std::vector<fs::path> bases;
+#ifndef _WIN32
+  // The soak rewrites its state files many thousands of times: in memory where there is room.
+  if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) {
+    bases.emplace_back("/dev/shm");
   }
-  std::string pattern = (base / "vane-soak-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    pattern = (fs::temp_directory_path() / "vane-soak-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "no folder for the soak: " << pattern;
+#endif
+  bases.push_back(fs::temp_directory_path());
+  std::random_device random;
+  for (const fs::path &base : bases) {
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const fs::path folder = base / ("vane-soak-" + std::to_string(random()));
+      if (fs::create_directory(folder, ec)) {
+        path_ = folder.string();
+      }
     }
   }
-  path_ = pattern;
+  if (path_.empty()) {
+    ADD_FAILURE() << "no folder for the soak under " << bases.back().string();
+  }
 }
 
 SoakFolder::~SoakFolder() {

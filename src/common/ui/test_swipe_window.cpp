@@ -88,7 +88,7 @@ TestSwipeWindow::TestSwipeWindow(Source source, QWidget *parent)
   cboHostLayout = new QComboBox(this);
   cboHostLayout->setObjectName(QStringLiteral("cboHostLayout"));
   for (const settings::LanguageLayout &l : settings::ReaderLanguages()) {
-    cboHostLayout->addItem(QString::fromLatin1(l.language), QString::fromLatin1(l.xkbLayout));
+    cboHostLayout->addItem(QString::fromLatin1(l.language), QString::fromLatin1(l.layout));
   }
   auto *hostLabel = new QLabel(QStringLiteral("&Host keyboard layout:"), this);
   hostLabel->setBuddy(cboHostLayout);
@@ -169,7 +169,7 @@ TestSwipeWindow::~TestSwipeWindow() {
 QString TestSwipeWindow::DesktopLayout() {
   const QInputMethod *input = QGuiApplication::inputMethod();
   const QLocale locale = input != nullptr ? input->locale() : QLocale::system();
-  return QString::fromStdString(settings::XkbLayoutForLocale(locale.name().toStdString()));
+  return QString::fromStdString(settings::LayoutForLocale(locale.name().toStdString()));
 }
 
 void TestSwipeWindow::TakeSample(int index) {
