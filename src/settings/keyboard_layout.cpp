@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "settings/key_wiring.h"
+#include "settings/layout_backend.h"
 
 // What every keyboard-layout back-end shares: the keyboard's wiring, the bytes of a key code,
 // the reader's languages and the visible form of a text. The layouts themselves come from the
@@ -64,6 +64,33 @@ const KeyWire *WireForSet2(Set2Key key) {
     }
   }
   return nullptr;
+}
+
+std::optional<std::vector<KeyPress>> KeyboardLayout::Type(char32_t c) const {
+  if (c == U'\r' || c == U'\t' || c == U'\b' || c == U'\x1b') {
+    const std::optional<Set2Key> key = ControlKeyFor(*impl_, c);
+    return key ? std::optional(std::vector<KeyPress>{{{}, *key}}) : std::nullopt;
+  }
+  if (c >= 1 && c <= 0x1F) {
+    // Ctrl with the key of the letter (or of the sign for 28 to 31) in this layout.
+    const char32_t letter = c <= 26 ? U'a' + c - 1 : U"\\]^_"[c - 28];
+    std::optional<KeyPress> p = PressFor(*impl_, letter);
+    if (!p) {
+      return std::nullopt;
+    }
+    p->modifiers.insert(p->modifiers.begin(), kLeftCtrl);
+    return std::vector<KeyPress>{*p};
+  }
+  if (std::optional<KeyPress> p = PressFor(*impl_, c)) {
+    return std::vector<KeyPress>{*p};
+  }
+  // An accent the layout has only as a dead key: the dead key, then the space bar.
+  const std::optional<KeyPress> dead = DeadKeyFor(*impl_, c);
+  const std::optional<KeyPress> blank = dead ? PressFor(*impl_, U' ') : std::nullopt;
+  if (dead && blank) {
+    return std::vector<KeyPress>{*dead, *blank};
+  }
+  return std::nullopt;
 }
 
 std::vector<uint8_t> Set2Bytes(Set2Key key, bool make) {

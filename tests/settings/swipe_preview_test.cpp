@@ -7,9 +7,25 @@
 #include <vector>
 
 #include "settings/swipe_preview.h"
+#ifdef _WIN32
+#include "platform/win32/win32_keyboard_hook.h"
+#endif
 
 namespace vane::settings {
 namespace {
+
+// Why this preview cannot be made here, or "". Wine 8 has the desktop's layout only: its
+// LoadKeyboardLayoutA hands back that one (US) whatever layout is asked for, so the preview
+// rightly refuses the others. On Windows a missing layout fails the case instead.
+std::string WineLacksLayout(const SwipePreview &p) {
+#ifdef _WIN32
+  if (RunningUnderWine() && p.error.rfind("Windows has no keyboard layout", 0) == 0) {
+    return "Wine loads no layout but the desktop's: " + p.error;
+  }
+#endif
+  (void)p;
+  return "";
+}
 
 using Bytes = std::vector<std::pair<int, int>>;  // (byte, value) set over the base
 
@@ -62,6 +78,9 @@ class OutputTable : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(OutputTable, HostReceives) {
   const OutputCase &c = GetParam();
   const SwipePreview p = PreviewSwipe(c.family, Configuration(c.family, c.edits), c.card, c.host);
+  if (const std::string why = WineLacksLayout(p); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.receivedText, c.received);
 }
@@ -278,6 +297,9 @@ TEST(SwipePreview, DifferentLayoutsMarkEveryChangedCharacter) {
   const SwipePreview p =
       PreviewSwipe(ReaderFamily::Fw200, Configuration(ReaderFamily::Fw200, {{68, '3'}, {49, 0x01}}),
                    MakeCard("YA", "", ""), "us");
+  if (const std::string why = WineLacksLayout(p); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   EXPECT_EQ(p.readerLanguage, "GERMANY");
   EXPECT_EQ(p.expectedText, "YA{CR}");
   EXPECT_EQ(p.receivedText, "ZA{CR}");
@@ -346,6 +368,9 @@ TEST(SwipePreview, TheReportNamesChangesTotalsNotesAndEveryStroke) {
   const std::vector<uint8_t> fw17 =
       Configuration(ReaderFamily::Fw17, {{68, 0x33}, {49, 0x0D}, {70, 0x20}, {40, 0x10}});
   const SwipePreview p = PreviewSwipe(ReaderFamily::Fw17, fw17, card, "us");
+  if (const std::string why = WineLacksLayout(p); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const std::string report = SwipeReport(p);
   EXPECT_EQ(report.substr(0, report.find("\n\n")),
             "Reader language: GERMANY\n"

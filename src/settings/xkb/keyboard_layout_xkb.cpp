@@ -9,7 +9,7 @@
 #include <bit>
 #include <map>
 
-#include "settings/key_wiring.h"
+#include "settings/layout_backend.h"
 
 namespace vane::settings {
 
@@ -217,46 +217,26 @@ std::shared_ptr<const KeyboardLayout> KeyboardLayout::Load(const std::string &xk
   return layout;
 }
 
-std::optional<std::vector<KeyPress>> KeyboardLayout::Type(char32_t c) const {
-  const Impl &m = *impl_;
+std::optional<KeyPress> PressFor(const KeyboardLayout::Impl &layout, char32_t c) {
+  const auto it = layout.byChar.find(c);
+  return it == layout.byChar.end() ? std::nullopt : layout.Press(it->second);
+}
+
+std::optional<Set2Key> ControlKeyFor(const KeyboardLayout::Impl &layout, char32_t c) {
   for (const ControlKey &k : kControlKeys) {
     if (k.c == c) {
-      const std::optional<Set2Key> key = m.KeyFor(k.sym);
-      return key ? std::optional(std::vector<KeyPress>{{{}, *key}}) : std::nullopt;
+      return layout.KeyFor(k.sym);
     }
   }
-  if (c >= 1 && c <= 0x1F) {
-    // Ctrl with the key of the letter (or of the sign for 28 to 31) in this layout.
-    const char32_t letter = c <= 26 ? U'a' + c - 1 : U"\\]^_"[c - 28];
-    const auto it = m.byChar.find(letter);
-    if (it == m.byChar.end()) {
-      return std::nullopt;
-    }
-    std::optional<KeyPress> p = m.Press(it->second);
-    if (!p) {
-      return std::nullopt;
-    }
-    p->modifiers.insert(p->modifiers.begin(), kLeftCtrl);
-    return std::vector<KeyPress>{*p};
-  }
-  if (const auto it = m.byChar.find(c); it != m.byChar.end()) {
-    if (std::optional<KeyPress> p = m.Press(it->second)) {
-      return std::vector<KeyPress>{*p};
-    }
-  }
+  return std::nullopt;
+}
+
+std::optional<KeyPress> DeadKeyFor(const KeyboardLayout::Impl &layout, char32_t c) {
   for (const DeadAccent &d : kDeadAccents) {
-    if (d.c != c) {
-      continue;
-    }
-    const auto it = m.bySym.find(d.dead);
-    const auto space = m.byChar.find(U' ');
-    if (it == m.bySym.end() || space == m.byChar.end()) {
-      break;
-    }
-    std::optional<KeyPress> dead = m.Press(it->second);
-    std::optional<KeyPress> blank = m.Press(space->second);
-    if (dead && blank) {
-      return std::vector<KeyPress>{*dead, *blank};
+    if (d.c == c) {
+      if (const auto it = layout.bySym.find(d.dead); it != layout.bySym.end()) {
+        return layout.Press(it->second);
+      }
     }
   }
   return std::nullopt;
