@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 #include "platform/win32/windows_api.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
+#include "common/protocol.h"
+#include "eepvane/channel/controller.h"
+#include "magvane/channel/transaction.h"
+#include "magvane/commands/device_commands.h"
+#include "platform/direct_hook.h"
+#include "platform/virtual_clock.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/winio_library.h"
 #include "support/support.h"
@@ -59,6 +67,45 @@ TEST_F(WinIoLibraryTest, ALibraryWhoseDriverFailsReportsFailure) {
   Extra<void (*)(bool)>(dll, "FakeWinIoSetReady")(false);
   EXPECT_FALSE(port.InitializeWinIo());
   EXPECT_FALSE(port.SetPortVal(0x60, 0x78, 1));
+}
+
+// The programs' own write paths through the bound library: magvane's command frame, paced
+// writes to the data port between one opening and one closing of the library ...
+TEST_F(WinIoLibraryTest, MagvaneCommandFrameReachesTheDataPort) {
+  const std::string dll = Install("vane_fake_winio.dll", "winio.dll");
+  WinIoLibrary port(dll);
+  VirtualClock clock;
+  DirectHook hook;
+  magvane::TransactionEngine engine(port, hook, clock);
+  ASSERT_TRUE(magvane::WriteSetting(engine, 0x60, 'D'));
+  std::string want;
+  for (const uint32_t byte : test::FrameBytes<uint32_t>({0x60, 'D'})) {
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "out 60=%02X/1;", byte);
+    want += entry;
+  }
+  EXPECT_EQ(Extra<const char *(*)()>(dll, "FakeWinIoLog")(), want);
+  EXPECT_EQ(Extra<int (*)(int)>(dll, "FakeWinIoCalls")(0), 1);
+  EXPECT_EQ(Extra<int (*)(int)>(dll, "FakeWinIoCalls")(1), 1);
+}
+
+// ... and eepvane's byte, written once the controller's status says it takes one, with the
+// keyboard interrupt masked around it.
+TEST_F(WinIoLibraryTest, EepvaneByteWaitsForTheControllerStatus) {
+  const std::string dll = Install("vane_fake_winio.dll", "winio3.dll");
+  WinIoLibrary port(dll);
+  ASSERT_TRUE(port.InitializeWinIo());
+  Extra<void (*)(int)>(dll, "FakeWinIoSetBusyReads")(2);
+  VirtualClock clock;
+  DirectHook hook;
+  const std::unique_ptr<Timer> timer1 = clock.CreateTimer();
+  eepvane::ControllerChannel channel(port, hook, *timer1);
+  channel.SendKeyboardByte(0x178);
+  port.ShutdownWinIo();
+  EXPECT_STREQ(Extra<const char *(*)()>(dll, "FakeWinIoLog")(),
+               "in 21=B8/1;out 21=BA/1;in 64=02/1;in 64=02/1;in 64=00/1;out 60=78/1;"
+               "in 21=B8/1;out 21=B8/1;");
+  EXPECT_EQ(channel.DroppedBytes(), 0u);
 }
 
 // A library that cannot be loaded or lacks an entry point is a library that does not open:

@@ -9,6 +9,7 @@ namespace {
 
 bool g_ready = true;
 bool g_open = false;
+int g_busyReads = 0;  // status reads still to answer "input buffer full"
 int g_initializeCalls = 0;
 int g_shutdownCalls = 0;
 char g_log[4096];
@@ -44,8 +45,12 @@ __declspec(dllexport) bool WINAPI SetPortVal(WORD port, DWORD value, BYTE width)
 
 #ifndef VANE_FAKE_WINIO_WITHOUT_GETPORTVAL
 __declspec(dllexport) bool WINAPI GetPortVal(WORD port, PDWORD value, BYTE width) {
-  // The keyboard controller is always ready; the interrupt mask reads 0xB8.
-  *value = port == 0x21 ? 0xB8 : 0x00;
+  // The interrupt mask reads 0xB8; the keyboard controller's status says its input buffer is
+  // full for as many reads as the test asked, then empty.
+  *value = port == 0x21 ? 0xB8 : port == 0x64 && g_busyReads > 0 ? 0x02 : 0x00;
+  if (port == 0x64 && g_busyReads > 0) {
+    --g_busyReads;
+  }
   Log("in", port, *value, width);
   return g_open;
 }
@@ -60,5 +65,8 @@ __declspec(dllexport) int FakeWinIoCalls(int which) {
 }
 __declspec(dllexport) void FakeWinIoSetReady(bool ready) {
   g_ready = ready;
+}
+__declspec(dllexport) void FakeWinIoSetBusyReads(int reads) {
+  g_busyReads = reads;
 }
 }
