@@ -116,6 +116,41 @@ TEST(HelperSession, KeysTypedBeforeACaptureAndAfterItReachNoHook) {
   EXPECT_EQ(caught.size(), 2u) << "the key of the last capture is no reply to this one";
 }
 
+TEST(HelperSession, ARefusedRequestInTheMiddleOfACaptureChangesNothing) {
+  HelperRig rig;
+  ASSERT_TRUE(rig.OpenKeyboard());
+  ASSERT_TRUE(rig.port.InitializeWinIo());
+  ASSERT_TRUE(rig.port.SetPortVal(kPicMaskPort, 0xB8, 1));
+  int keys = 0;
+  ASSERT_TRUE(rig.hook.Install([&](int32_t, uint32_t, uint32_t) { return ++keys, 1; }));
+
+  const std::vector<std::vector<uint8_t>> refused = {
+      Encode([] {
+        Message m(Kind::PortWrite);
+        m.port = 0x61;
+        m.value = 0xFF;
+        return m;
+      }()),
+      {0x03, 0x00, 0x03, 0x21, 0x00},  // a write to the mask without its value
+      {0x01, 0x00, 0x7E},              // no such kind
+      {0x02, 0x00, 0x06, 0x00},        // a capture stop with a byte too many
+      {0x02, 0x00, 0x02, 0x64},        // a status read cut short
+  };
+  for (const auto &frame : refused) {
+    Message reply;
+    ASSERT_TRUE(rig.link.Exchange(frame, reply));
+    EXPECT_EQ(reply.kind, Kind::Error);
+  }
+  EXPECT_TRUE(rig.reader.DataWrites().empty());
+  EXPECT_EQ(rig.reader.MaskRegister(), 0xB8);
+  EXPECT_TRUE(rig.server.Capturing());
+  rig.Device()->Play(test::AtKey(0x40, 0x40, 0));
+  rig.clock.Turn();
+  rig.clock.Turn();
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(rig.Device()->grabs, (std::vector<bool>{true}));
+}
+
 TEST(HelperSession, AKeyboardThatGoesAwayEndsTheCaptureAndIsSaidSo) {
   HelperRig rig;
   ASSERT_TRUE(rig.OpenKeyboard());
