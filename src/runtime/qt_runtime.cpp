@@ -42,10 +42,15 @@ QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portL
 #ifdef _WIN32
     port_ = std::make_unique<WinIoLibrary>(std::move(portLibrary));
 #else
-    const std::string helperPath = helper::InstalledHelperPath(system_.ProgramFolder());
-    if (!helperPath.empty() && !HardwarePort::ProcessHasAccess()) {
-      std::string error;
-      helper_ = helper::HelperLink::Start(helperPath, error);
+    std::string helperPath;
+    const helper::HelperInstall installed =
+        helper::FindInstalledHelper(system_.ProgramFolder(), helperPath);
+    if (installed != helper::HelperInstall::None && !HardwarePort::ProcessHasAccess()) {
+      // Without the helper the program's own attempt fails as it always did; this says why.
+      std::string error = helper::kHelperNotPermitted;
+      if (installed == helper::HelperInstall::Runnable) {
+        helper_ = helper::HelperLink::Start(helperPath, error);
+      }
       if (helper_ == nullptr) {
         std::cerr << programName << ": " << error << "\n";
       }

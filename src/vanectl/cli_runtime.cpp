@@ -13,6 +13,16 @@ std::unique_ptr<CliRuntime> CliRuntime::Create(const RuntimeOptions &options, Di
                                                std::string &error) {
   std::unique_ptr<CliRuntime> rt(new CliRuntime());
   KeyboardHook *hook = &rt->directHook_;
+  // Installed, a program without port access of its own reaches the ports through the helper.
+  std::string helperPath;
+  const helper::HelperInstall installed =
+      options.virtualReader.empty() && !HardwarePort::ProcessHasAccess()
+          ? helper::FindInstalledHelper(rt->system_.ProgramFolder(), helperPath)
+          : helper::HelperInstall::None;
+  if (installed == helper::HelperInstall::NotPermitted) {
+    error = helper::kHelperNotPermitted;
+    return nullptr;
+  }
   if (!options.virtualReader.empty()) {
     if (options.virtualTime) {
       rt->clock_ = std::make_unique<VirtualClock>();
@@ -24,11 +34,9 @@ std::unique_ptr<CliRuntime> CliRuntime::Create(const RuntimeOptions &options, Di
     reader->AttachStateFile(options.virtualReader);
     rt->reader_ = reader.get();
     rt->port_ = std::move(reader);
-  } else if (!HardwarePort::ProcessHasAccess() &&
-             !helper::InstalledHelperPath(rt->system_.ProgramFolder()).empty()) {
+  } else if (installed == helper::HelperInstall::Runnable) {
     auto clock = std::make_unique<PollClock>();
-    rt->helper_ =
-        helper::HelperLink::Start(helper::InstalledHelperPath(rt->system_.ProgramFolder()), error);
+    rt->helper_ = helper::HelperLink::Start(helperPath, error);
     if (rt->helper_ == nullptr) {
       return nullptr;
     }

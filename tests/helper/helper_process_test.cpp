@@ -109,25 +109,30 @@ TEST(HelperProcess, AStartThatFailsIsSaid) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST(InstalledHelperPath, OnlyTheLibexecFolderBesideTheProgramsFolder) {
+TEST(FindInstalledHelper, OnlyTheLibexecFolderBesideTheProgramsFolder) {
   ::vane::test::TempFolder root;
   namespace fs = std::filesystem;
   fs::create_directories(root.File("usr/bin"));
   fs::create_directories(root.File("usr/libexec/magvane"));
   const std::string helper = root.File("usr/libexec/magvane/vane-kbc-helper");
-  EXPECT_EQ(InstalledHelperPath(root.File("usr/bin")), "") << "none installed";
+  const auto find = [](const std::string &folder) {
+    std::string path;
+    const HelperInstall found = FindInstalledHelper(folder, path);
+    return std::make_pair(found, path);
+  };
+  EXPECT_EQ(find(root.File("usr/bin")).first, HelperInstall::None);
 
   std::ofstream(helper) << "#!/bin/sh\n";
-  chmod(helper.c_str(), 0644);
-  if (geteuid() != 0) {  // root may run anything
-    EXPECT_EQ(InstalledHelperPath(root.File("usr/bin")), "") << "one this user may not run";
-  }
-  chmod(helper.c_str(), 0755);
-  EXPECT_EQ(InstalledHelperPath(root.File("usr/bin")), helper);
-  EXPECT_EQ(InstalledHelperPath(root.File("usr/bin/")), helper);
-  EXPECT_EQ(InstalledHelperPath(root.File("usr")), "") << "only from the program's own folder";
-  EXPECT_EQ(InstalledHelperPath("usr/bin"), "") << "never relative to the current folder";
-  EXPECT_EQ(InstalledHelperPath(""), "");
+  chmod(helper.c_str(), 0640);
+  // Not even root may run a file without an execute bit.
+  EXPECT_EQ(find(root.File("usr/bin")), std::make_pair(HelperInstall::NotPermitted, helper));
+  chmod(helper.c_str(), 0750);
+  EXPECT_EQ(find(root.File("usr/bin")), std::make_pair(HelperInstall::Runnable, helper));
+  EXPECT_EQ(find(root.File("usr/bin/")), std::make_pair(HelperInstall::Runnable, helper));
+  EXPECT_EQ(find(root.File("usr")).first, HelperInstall::None)
+      << "only from the program's own folder";
+  EXPECT_EQ(find("usr/bin").first, HelperInstall::None) << "never from the current folder";
+  EXPECT_EQ(find("").first, HelperInstall::None);
 }
 
 struct DeviceName {

@@ -51,17 +51,19 @@ bool IsReply(Kind kind) {
 
 }  // namespace
 
-std::string InstalledHelperPath(const std::string &programFolder) {
-  if (programFolder.empty()) {
-    return {};
+HelperInstall FindInstalledHelper(const std::string &programFolder, std::string &path) {
+  const fs::path folder(programFolder);
+  if (!folder.is_absolute()) {
+    return HelperInstall::None;
   }
-  const fs::path path = (fs::path(programFolder) / ".." / "libexec" / "magvane" / "vane-kbc-helper")
-                            .lexically_normal();
+  const fs::path helper =
+      (folder / ".." / "libexec" / "magvane" / "vane-kbc-helper").lexically_normal();
   std::error_code ec;
-  if (!path.is_absolute() || !fs::is_regular_file(path, ec) || access(path.c_str(), X_OK) != 0) {
-    return {};
+  if (!fs::is_regular_file(helper, ec)) {
+    return HelperInstall::None;
   }
-  return path.string();
+  path = helper.string();
+  return access(helper.c_str(), X_OK) == 0 ? HelperInstall::Runnable : HelperInstall::NotPermitted;
 }
 
 std::string DescribeError(ErrorCode error) {

@@ -14,10 +14,17 @@
 
 namespace vane::helper {
 
+enum class HelperInstall { None, NotPermitted, Runnable };
+
 // Where an installed program finds its helper: ../libexec/magvane/vane-kbc-helper from the
-// program's own folder, never through PATH or from the current folder. Empty when there is no
-// helper there that this user may run.
-std::string InstalledHelperPath(const std::string &programFolder);
+// program's own folder (an absolute one), never through PATH or from the current folder. path
+// is set whenever there is a helper there, also one this user may not run.
+HelperInstall FindInstalledHelper(const std::string &programFolder, std::string &path);
+
+// What to say when the helper is there and this user may not run it.
+inline constexpr const char *kHelperNotPermitted =
+    "only members of the group vane may use the installed helper vane-kbc-helper: join it "
+    "(sudo adduser USER vane) and log in again";
 
 // The program's end of a session with the helper: requests and replies on one channel, the
 // capture's keys on another.
