@@ -25,7 +25,21 @@ foreach(dll ${VANE_MINGW_RUNTIME_DLLS})
     message(FATAL_ERROR "Missing MinGW runtime ${dll} (Debian: g++-mingw-w64-x86-64-posix)")
   endif()
 endforeach()
-file(COPY ${VANE_MINGW_RUNTIME_DLLS} DESTINATION ${VANE_OUTPUT_DIR})
+# Debian ships them with their debugging information (19 of libstdc++'s 23 MB); the copies
+# beside the programs, which are also the ones installed, go without it.
+set(VANE_MINGW_RUNTIME_COPIES)
+foreach(dll ${VANE_MINGW_RUNTIME_DLLS})
+  get_filename_component(name ${dll} NAME)
+  set(copy ${VANE_OUTPUT_DIR}/${name})
+  if(NOT EXISTS ${copy} OR ${dll} IS_NEWER_THAN ${copy})
+    file(MAKE_DIRECTORY ${VANE_OUTPUT_DIR})
+    execute_process(COMMAND ${CMAKE_STRIP} --strip-debug -o ${copy} ${dll} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "Could not copy ${dll} without its debugging information")
+    endif()
+  endif()
+  list(APPEND VANE_MINGW_RUNTIME_COPIES ${copy})
+endforeach()
 
 # Every program and test carries the manifest that makes UTF-8 its ANSI code page.
 enable_language(RC)
@@ -41,16 +55,26 @@ function(vane_windows_deploy_qt)
     return()
   endif()
   set(qt ${QT6_INSTALL_PREFIX})
-  file(COPY ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
-            ${qt}/bin/Qt6Test.dll DESTINATION ${VANE_OUTPUT_DIR})
+  set(qt_dlls ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
+              ${qt}/bin/Qt6PrintSupport.dll)
+  file(COPY ${qt_dlls} ${qt}/bin/Qt6Test.dll DESTINATION ${VANE_OUTPUT_DIR})
   file(COPY ${qt}/plugins/platforms/qwindows.dll ${qt}/plugins/platforms/qoffscreen.dll
             ${qt}/plugins/platforms/qminimal.dll DESTINATION ${VANE_OUTPUT_DIR}/platforms)
   file(COPY ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${VANE_OUTPUT_DIR}/styles)
+  # The window tests run on the offscreen platform, which reads fonts from lib/fonts beside Qt
+  # rather than the system's: the sans-serif the Linux tests measure with, so both measure alike.
+  set(VANE_TEST_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+                      /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  foreach(font ${VANE_TEST_FONTS})
+    if(NOT EXISTS ${font})
+      message(FATAL_ERROR "Missing ${font} for the window tests (Debian: fonts-dejavu-core)")
+    endif()
+  endforeach()
+  file(COPY ${VANE_TEST_FONTS} DESTINATION ${VANE_OUTPUT_DIR}/lib/fonts)
 
   # The installed folder: both programs, the data files (installed with them), Qt without its
   # test library, the MinGW runtime. Not the port library: the person installing supplies it.
-  install(FILES ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
-                ${VANE_MINGW_RUNTIME_DLLS} DESTINATION bin)
+  install(FILES ${qt_dlls} ${VANE_MINGW_RUNTIME_COPIES} DESTINATION bin)
   install(FILES ${qt}/plugins/platforms/qwindows.dll DESTINATION bin/platforms)
   install(FILES ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION bin/styles)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
@@ -67,6 +91,7 @@ function(vane_windows_deploy_qt)
   set(CPACK_NSIS_PACKAGE_NAME "Magvane ${PROJECT_VERSION}")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR "NSIS;ZIP")
   set(CPACK_ZIP_COMPONENT_INSTALL OFF)
   include(CPack)

@@ -14,6 +14,10 @@ if [ ! -f "$WINEPREFIX/.vane-ready" ]; then
   flock 9
   if [ ! -f "$WINEPREFIX/.vane-ready" ]; then
     wine wineboot --init >/dev/null 2>&1
+    # A crashing program ends with its backtrace on standard error rather than waiting for
+    # someone to close Wine's crash dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >/dev/null 2>&1
     wineserver --wait
     touch "$WINEPREFIX/.vane-ready"
   fi

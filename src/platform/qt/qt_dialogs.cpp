@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -34,8 +35,10 @@ QString FromFileName(const std::string &name) {
   return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+// A name picked in a dialog comes with Qt's "/" separators; the programs show names to people
+// and hand them on as the system spells them ("C:\\Data\\reader.dat" on Windows).
 std::string ToFileName(const QString &name) {
-  return QFile::encodeName(name).toStdString();
+  return QFile::encodeName(QDir::toNativeSeparators(name)).toStdString();
 }
 
 }  // namespace

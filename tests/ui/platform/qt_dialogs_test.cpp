@@ -13,6 +13,21 @@
 
 using namespace vane;
 
+namespace {
+
+// A file name as Qt spells it ("/" separators), so that names the system spells with "\\"
+// (Windows) compare equal to the same names built with "/".
+QString SameFile(const std::string &name) {
+  return QDir::cleanPath(QFile::decodeName(name.c_str()));
+}
+
+// The separator the system does not use, which a name handed to the program must not carry.
+QChar ForeignSeparator() {
+  return QDir::separator() == QLatin1Char('/') ? QLatin1Char('\\') : QLatin1Char('/');
+}
+
+}  // namespace
+
 class QtDialogsTest : public QObject {
   Q_OBJECT
 
@@ -110,8 +125,9 @@ class QtDialogsTest : public QObject {
     spec.initialFolder = folder;
     spec.filter = "*.DAT | *.DAT";
     const std::string chosen = save ? dialogs.SaveFileName(spec) : dialogs.OpenFileName(spec);
-    QCOMPARE(shownFolder, QFile::decodeName(folder.c_str()));
-    QCOMPARE(chosen, name);
+    QCOMPARE(shownFolder, SameFile(folder));
+    QCOMPARE(SameFile(chosen), SameFile(name));
+    QVERIFY(!QFile::decodeName(chosen.c_str()).contains(ForeignSeparator()));
   }
 
   // Picking an existing file in the save dialog asks nothing there: the program asks its own
@@ -146,7 +162,7 @@ class QtDialogsTest : public QObject {
     FileDialogSpec spec;
     spec.initialFolder = temp.path();
     const std::string chosen = save ? dialogs.SaveFileName(spec) : dialogs.OpenFileName(spec);
-    QCOMPARE(chosen, temp.File("old.dat"));
+    QCOMPARE(SameFile(chosen), SameFile(temp.File("old.dat")));
     QCOMPARE(bool(options & QFileDialog::DontConfirmOverwrite), save);
     QVERIFY(!asked);
   }
