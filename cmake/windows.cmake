@@ -48,12 +48,58 @@ file(WRITE ${CMAKE_BINARY_DIR}/vane_manifest.rc "1 24 \"${VANE_WIN32_MANIFEST}\"
 set(VANE_EXE_RESOURCES ${CMAKE_BINARY_DIR}/vane_manifest.rc)
 set_source_files_properties(${VANE_EXE_RESOURCES} PROPERTIES OBJECT_DEPENDS ${VANE_WIN32_MANIFEST})
 
+# The programs' icons, drawn from the SVG files the Linux desktop gets, here at configure time:
+# PNGs at the sizes Windows shows for the windows (Windows' Qt reads no SVG), and an .ico in each
+# program for Explorer and the Start menu.
+set(VANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(VANE_ICON_PNGS)
+if(NOT VANE_CORE_ONLY)
+  find_program(VANE_RSVG_CONVERT rsvg-convert)
+  find_program(VANE_ICOTOOL icotool)
+  if(NOT VANE_RSVG_CONVERT OR NOT VANE_ICOTOOL)
+    message(FATAL_ERROR "The Windows icons need rsvg-convert and icotool "
+                        "(Debian: librsvg2-bin, icoutils)")
+  endif()
+  file(MAKE_DIRECTORY ${VANE_ICON_DIR})
+  foreach(program magvane eepvane)
+    set(svg ${CMAKE_SOURCE_DIR}/packaging/icons/${program}.svg)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${svg})
+    set(small)
+    foreach(size 16 24 32 48 256)
+      set(png ${VANE_ICON_DIR}/${program}-${size}.png)
+      if(NOT EXISTS ${png} OR ${svg} IS_NEWER_THAN ${png})
+        execute_process(COMMAND ${VANE_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+                        RESULT_VARIABLE failed)
+        if(failed)
+          message(FATAL_ERROR "rsvg-convert could not draw ${svg} at ${size} pixels")
+        endif()
+      endif()
+      list(APPEND VANE_ICON_PNGS ${png})
+      if(NOT size EQUAL 256)
+        list(APPEND small ${png})
+      endif()
+    endforeach()
+    # The 256-pixel picture stays a PNG inside the .ico, as Windows expects at that size.
+    set(ico ${VANE_ICON_DIR}/${program}.ico)
+    execute_process(
+      COMMAND ${VANE_ICOTOOL} -c -o ${ico} ${small} -r ${VANE_ICON_DIR}/${program}-256.png
+      RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "icotool could not make ${ico}")
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/${program}_icon.rc "1 ICON \"${ico}\"\n")
+  endforeach()
+endif()
+
 # The Qt DLLs and plugins the programs and window tests load, beside them as in the installed
 # folder. Run when the whole configuration has been read, after find_package(Qt6).
 function(vane_windows_deploy_qt)
   if(VANE_CORE_ONLY)
     return()
   endif()
+  foreach(program magvane eepvane)
+    target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/${program}_icon.rc)
+  endforeach()
   set(qt ${QT6_INSTALL_PREFIX})
   set(qt_dlls ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll
               ${qt}/bin/Qt6PrintSupport.dll)

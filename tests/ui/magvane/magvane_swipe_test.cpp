@@ -10,6 +10,9 @@
 
 #include "common/ui/test_swipe_window.h"
 #include "magvane_rig.h"
+#ifdef _WIN32
+#include "platform/win32/win32_keyboard_hook.h"
+#endif
 
 namespace vane::magvane {
 
@@ -127,6 +130,14 @@ void MagvaneSwipeTest::aForeignHostLayoutMarksChangedCharacters() {
   swipe->txtTrack[1]->clear();
   swipe->txtTrack[2]->clear();
   QVERIFY(swipe->lblReader->text().contains("keyboard language GERMANY"));
+#ifdef _WIN32
+  // Wine 8's LoadKeyboardLayoutA hands back the desktop's layout (US) whatever is asked for, so
+  // the preview rightly refuses GERMANY there; on Windows a missing layout fails the test.
+  if (const std::string error = swipe->Preview().error;
+      RunningUnderWine() && error.rfind("Windows has no keyboard layout", 0) == 0) {
+    QSKIP(qPrintable("Wine loads no layout but the desktop's: " + QString::fromStdString(error)));
+  }
+#endif
   QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), QStringLiteral("%YZ_{CR}"));
   QVERIFY(swipe->txtReceived->toHtml().contains("text-decoration: underline"));
   QVERIFY2(swipe->lblChanged->text().startsWith("3 characters arrive changed"),
