@@ -138,6 +138,8 @@ function(vane_windows_deploy_qt)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   set(CPACK_STRIP_FILES ON)
+  # A 64-bit setup program for 64-bit programs (NSIS makes 32-bit ones unless told).
+  set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
   set(CPACK_GENERATOR "NSIS;ZIP")
   set(CPACK_ZIP_COMPONENT_INSTALL OFF)
   include(CPack)

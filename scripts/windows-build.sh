@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the suite for Windows with MinGW-w64 and the Qt of ../shared/qt-mingw/, runs the
 # core and window tests under Wine (on a virtual X display, for the tests that make Win32
-# windows), then packs the setup program and the zip. A Wine prefix of its own lives in the
-# build folder.
+# windows), then packs the setup program and the zip and checks both under Wine. A Wine prefix
+# of its own lives in the build folder.
 #   scripts/windows-build.sh             everything
 #   scripts/windows-build.sh --no-tests  build and pack only
 # VANE_QT_MINGW names another copy of qt-mingw-6.4.2.tar.xz.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  googletest wine64 xvfb xauth nsis zip unzip xz-utils fonts-dejavu-core librsvg2-bin icoutils
+  googletest wine wine64 xvfb xauth xdotool nsis zip unzip xz-utils fonts-dejavu-core librsvg2-bin icoutils
 build=build-win
 
 # Qt for MinGW, unpacked once into the build folder (again when the archive is newer).
@@ -38,3 +38,5 @@ if ((run_tests)); then
 fi
 cpack -G NSIS
 cpack -G ZIP
+cd ..
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/windows-package-check.sh "$build"
