@@ -54,6 +54,11 @@ class System {
   virtual std::string CurrentDirectory() = 0;
   // Joins a folder and a name with the platform's separator.
   virtual std::string JoinPath(const std::string &folder, const std::string &name) = 0;
+  // The text of a value of a key under the local machine's registry root ("SOFTWARE\..."),
+  // without its terminating zero. False when the key or the value cannot be read, or the value
+  // holds no text; a system without a registry has none.
+  virtual bool ReadMachineRegistry(const std::string &key, const std::string &value,
+                                   std::string &text) = 0;
 };
 
 }  // namespace vane

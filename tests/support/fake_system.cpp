@@ -98,6 +98,16 @@ std::string FakeSystem::JoinPath(const std::string &folder, const std::string &n
   return test::FsName(test::FsPath(folder) / test::FsPath(name));
 }
 
+bool FakeSystem::ReadMachineRegistry(const std::string &key, const std::string &value,
+                                     std::string &text) {
+  const auto it = registry.find(key + "\\" + value);
+  if (it == registry.end()) {
+    return false;
+  }
+  text = it->second;
+  return true;
+}
+
 std::string FakeSystem::WriteFile(const std::string &path, const std::string &content) {
   fs::create_directories(test::FsPath(path).parent_path());
   std::ofstream(path, std::ios::binary) << content;

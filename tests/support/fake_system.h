@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class FakeSystem : public System {
   std::string ProgramFolder() override { return programFolder; }
   std::string CurrentDirectory() override { return currentDirectory; }
   std::string JoinPath(const std::string &folder, const std::string &name) override;
+  bool ReadMachineRegistry(const std::string &key, const std::string &value,
+                           std::string &text) override;
 
   OsVersionRaw version{true, kPlatformPosix, 6, 1, "Linux 6.1"};
   std::string root;
@@ -34,6 +37,8 @@ class FakeSystem : public System {
   std::string systemDirectory;
   bool startSucceeds = true;
   std::vector<std::string> started;
+  // The local machine's registry: "key\value" to its text.
+  std::map<std::string, std::string> registry;
   std::vector<std::pair<std::string, std::string>> copies;
   int lookups = 0;
   // Bytes taken from files by every read so far.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/system_information.h"
 #include "common/ui/center_widget.h"
 #include "common/ui/fit_to_font.h"
 
@@ -25,7 +26,8 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const char *text, int left,
 
 }  // namespace
 
-AboutDialog::AboutDialog(Dialogs &dialogs, QWidget *parent) : QDialog(parent), dialogs_(dialogs) {
+AboutDialog::AboutDialog(Dialogs &dialogs, System &system, QWidget *parent)
+    : QDialog(parent), dialogs_(dialogs), system_(system) {
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("About MSR"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,8 +81,9 @@ std::string AboutDialog::VersionText() const {
 }
 
 void AboutDialog::SystemInfo() {
-  // This platform has no system-information tool to look up.
-  dialogs_.MessageBox(kSystemInfoUnavailable, "", Icon::None, Buttons::Ok);
+  if (!StartSystemInformation(system_)) {
+    dialogs_.MessageBox(kSystemInfoUnavailable, "", Icon::None, Buttons::Ok);
+  }
 }
 
 void AboutDialog::Unload() {

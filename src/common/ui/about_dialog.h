@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/system.h"
 
 class QLabel;
 
@@ -20,7 +21,8 @@ class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AboutDialog(Dialogs &dialogs, QWidget *parent = nullptr);
+  // "System Info...." starts the system's information tool where it has one.
+  AboutDialog(Dialogs &dialogs, System &system, QWidget *parent = nullptr);
 
   // Label6, e.g. "Firmware Version 1.7" after a good read.
   void SetFirmwareText(const std::string &text);
@@ -37,6 +39,7 @@ class AboutDialog : public QDialog {
   void Unload();
 
   Dialogs &dialogs_;
+  System &system_;
   QLabel *label3_;
   QLabel *label6_;
   bool unloading_ = false;

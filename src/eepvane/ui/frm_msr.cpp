@@ -482,7 +482,7 @@ void frmMsr::MirrorAll() {
 
 AboutDialog *frmMsr::TouchAbout() {
   if (!about_) {
-    about_ = new AboutDialog(app_.platform.dialogs, this);
+    about_ = new AboutDialog(app_.platform.dialogs, app_.platform.system, this);
   }
   return about_.data();
 }

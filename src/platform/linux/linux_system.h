@@ -28,6 +28,10 @@ class LinuxSystem : public System {
   std::string ProgramFolder() override;
   std::string CurrentDirectory() override;
   std::string JoinPath(const std::string &folder, const std::string &name) override;
+  // Linux has no registry.
+  bool ReadMachineRegistry(const std::string &, const std::string &, std::string &) override {
+    return false;
+  }
 };
 
 // The whole regular file at path; false, content untouched, on any failure.

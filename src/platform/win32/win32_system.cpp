@@ -262,4 +262,36 @@ std::string Win32System::JoinPath(const std::string &folder, const std::string &
   return folder + "\\" + name;
 }
 
+bool Win32System::ReadMachineRegistry(const std::string &key, const std::string &value,
+                                      std::string &text) {
+  // Read rights only: a standard user may read the local machine's keys but not change them,
+  // and an opening that asked for more would fail for everyone but an administrator.
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+    return false;
+  }
+  char buffer[1024];
+  DWORD type = 0;
+  DWORD size = sizeof buffer;
+  const LONG result = RegQueryValueExA(opened, value.c_str(), nullptr, &type,
+                                       reinterpret_cast<BYTE *>(buffer), &size);
+  RegCloseKey(opened);
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return false;
+  }
+  // The stored text need not end with a zero; it ends at the first one.
+  std::string found(buffer, size);
+  found.resize(std::min(found.find('\0'), found.size()));
+  if (type == REG_EXPAND_SZ) {
+    char expanded[1024];
+    const DWORD n = ExpandEnvironmentStringsA(found.c_str(), expanded, sizeof expanded);
+    if (n == 0 || n > sizeof expanded) {
+      return false;
+    }
+    found = expanded;
+  }
+  text = found;
+  return true;
+}
+
 }  // namespace vane

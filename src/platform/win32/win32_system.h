@@ -27,6 +27,10 @@ class Win32System : public System {
   std::string ProgramFolder() override;
   std::string CurrentDirectory() override;
   std::string JoinPath(const std::string &folder, const std::string &name) override;
+  // RegOpenKeyExA for reading only, RegQueryValueExA into 1024 characters: a text value
+  // (REG_SZ, or REG_EXPAND_SZ with its variables expanded) up to its first zero.
+  bool ReadMachineRegistry(const std::string &key, const std::string &value,
+                           std::string &text) override;
 };
 
 // The whole file at path; false, content untouched, on any failure.

@@ -145,5 +145,46 @@ TEST_F(Win32SystemTest, ProgramFolderHoldsThisTestAndPathsJoinWithBackslash) {
   EXPECT_EQ(system.JoinPath("", "winio.sys"), "winio.sys");
 }
 
+// The registry read of the About box's system-information look-up, against values this test
+// writes under the local machine's root (a Wine prefix lets it; on Windows it needs an
+// administrator, and the test says so when it cannot write).
+TEST_F(Win32SystemTest, RegistryTextValuesAreReadUpToTheirZero) {
+  const std::string key = "SOFTWARE\\VaneTest\\" + std::to_string(GetCurrentProcessId());
+  HKEY written = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &written, nullptr) != ERROR_SUCCESS) {
+    GTEST_SKIP() << "no write access to HKEY_LOCAL_MACHINE\\" << key;
+  }
+  const auto set = [written](const char *name, DWORD type, const std::string &data) {
+    ASSERT_EQ(RegSetValueExA(written, name, 0, type, reinterpret_cast<const BYTE *>(data.data()),
+                             static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+  };
+  set("PATH", REG_SZ, std::string("C:\\Tools\\info.exe\0", 18));
+  set("Unended", REG_SZ, "C:\\Tools");  // stored without its zero
+  set("Expand", REG_EXPAND_SZ, std::string("%SystemRoot%\\info.exe\0", 22));
+  set("Number", REG_DWORD, std::string("\1\0\0\0", 4));
+  set("Long", REG_SZ, std::string(1500, 'x') + '\0');
+  RegCloseKey(written);
+
+  std::string text = "untouched";
+  EXPECT_TRUE(system.ReadMachineRegistry(key, "PATH", text));
+  EXPECT_EQ(text, "C:\\Tools\\info.exe");
+  EXPECT_TRUE(system.ReadMachineRegistry(key, "Unended", text));
+  EXPECT_EQ(text, "C:\\Tools");
+  char windows[MAX_PATH];
+  ASSERT_NE(GetEnvironmentVariableA("SystemRoot", windows, MAX_PATH), 0u);
+  EXPECT_TRUE(system.ReadMachineRegistry(key, "Expand", text));
+  EXPECT_EQ(text, std::string(windows) + "\\info.exe");
+  text = "untouched";
+  for (const char *unreadable : {"Number", "Long", "Missing"}) {
+    EXPECT_FALSE(system.ReadMachineRegistry(key, unreadable, text)) << unreadable;
+  }
+  EXPECT_FALSE(system.ReadMachineRegistry(key + "\\Missing", "PATH", text));
+  EXPECT_EQ(text, "untouched");
+  EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()), ERROR_SUCCESS);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VaneTest");  // unless another run still uses it
+}
+
 }  // namespace
 }  // namespace vane

@@ -286,7 +286,9 @@ class WindowGeometryTest : public QObject {
 
     if (!mag) {
       ScriptedDialogs dialogs;
-      QPointer<AboutDialog> about = new AboutDialog(dialogs);
+      vane::test::TempFolder folder;
+      FakeSystem system(folder.path());
+      QPointer<AboutDialog> about = new AboutDialog(dialogs, system);
       about->SetFirmwareText("VR62 MSR FW 1.7");
       about->show();
       VERIFY_FITS(about);

@@ -9,7 +9,9 @@
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/waiting_dialog.h"
 #include "platform/qt/latin1.h"
+#include "support/fake_system.h"
 #include "support/scripted_dialogs.h"
+#include "support/support.h"
 
 using namespace vane;
 
@@ -172,7 +174,9 @@ class SharedDialogsTest : public QObject {
 
   void aboutBoxTextsAndSystemInformation() {
     ScriptedDialogs dialogs;
-    QPointer<AboutDialog> about = new AboutDialog(dialogs);
+    test::TempFolder folder;
+    FakeSystem system(folder.path());
+    QPointer<AboutDialog> about = new AboutDialog(dialogs, system);
     about->show();
     QCOMPARE(about->windowTitle(), QStringLiteral("About MSR"));
     QCOMPARE(Child<QLabel>(*about, "Label2")->text(), QStringLiteral("MSR setup program"));
@@ -189,6 +193,11 @@ class SharedDialogsTest : public QObject {
              QStringLiteral("System Information Is Unavailable At This Time"));
     QVERIFY(dialogs.boxes[0].title.empty());  // the program's name
     QVERIFY(dialogs.boxes[0].buttons == Buttons::Ok);
+    // Where the registry names the tool, it starts and nothing is said.
+    system.registry["SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH"] = "C:\\msinfo32.exe";
+    QTest::mouseClick(Child<QPushButton>(*about, "cmdSysInfo"), Qt::LeftButton);
+    QCOMPARE(dialogs.boxes.size(), size_t{1});
+    QCOMPARE(system.started, std::vector<std::string>{"C:\\msinfo32.exe"});
 
     QTest::keyClick(about.data(), Qt::Key_Escape);
     QVERIFY(about->isVisible());
