@@ -100,6 +100,8 @@ class VirtualReader::Impl {
 
   std::deque<PendingKey> pending_;
   bool typing_ = false;
+  uint32_t nextKeyDue_ = 0;
+  uint64_t keyRun_ = 0;
   // Work posted on the clock may outlive the reader; it checks this first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
@@ -241,13 +243,38 @@ class VirtualReader::Impl {
     }
   }
 
+  // The keys follow the reader's own pace from the moment it starts typing, whatever the
+  // granularity of the host's timers: a wake-up that comes late types every key that has fallen
+  // due since, as the controller would have typed them meanwhile. (Windows timers tick every
+  // 10 to 16 ms, so one key per wake-up would stretch an 8 ms pace past the program's time-out.)
   void Schedule(uint32_t delayMs) {
+    ++keyRun_;
+    nextKeyDue_ = clock_.TickCount() + delayMs;
+    WakeAtNextKey();
+  }
+
+  void WakeAtNextKey() {
+    const auto ahead = static_cast<int32_t>(nextKeyDue_ - clock_.TickCount());
     std::weak_ptr<int> alive = alive_;
-    clock_.Post(delayMs, [this, alive] {
+    clock_.Post(ahead > 0 ? static_cast<uint32_t>(ahead) : 0, [this, alive] {
       if (!alive.expired()) {
-        TypeNext();
+        TypeDue();
       }
     });
+  }
+
+  void TypeDue() {
+    const uint64_t run = keyRun_;
+    do {
+      TypeNext();
+      // A key the program answered with a new frame started a new reply with its own pace.
+      if (keyRun_ != run) {
+        return;
+      }
+    } while (!pending_.empty() && static_cast<int32_t>(nextKeyDue_ - clock_.TickCount()) <= 0);
+    if (!pending_.empty()) {
+      WakeAtNextKey();
+    }
   }
 
   void TypeNext() {
@@ -257,11 +284,8 @@ class VirtualReader::Impl {
     }
     PendingKey next = pending_.front();
     pending_.pop_front();
-    if (!pending_.empty()) {
-      Schedule(keyIntervalMs_);
-    } else {
-      typing_ = false;
-    }
+    typing_ = !pending_.empty();
+    nextKeyDue_ += keyIntervalMs_;
     KeyStroke key = next.key;
     if (!next.stray) {
       key.scanCode = static_cast<uint8_t>(kReplyScanBase + next.nibble);

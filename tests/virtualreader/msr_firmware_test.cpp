@@ -128,6 +128,36 @@ TEST_F(MsrReader, ReplyIsTypedLaterAtTheKeyInterval) {
   EXPECT_FALSE(reader_->Replying());
 }
 
+// Posted work runs only on a 16 ms tick, as with the timers of Windows.
+class CoarseClock : public VirtualClock {
+ public:
+  void Post(uint32_t delayMs, std::function<void()> work) override {
+    const uint32_t due = TickCount() + delayMs;
+    VirtualClock::Post((due + 15) / 16 * 16 - TickCount(), std::move(work));
+  }
+};
+
+TEST(MsrReaderOnCoarseTimers, KeepsItsPaceByTypingEveryKeyThatFellDue) {
+  CoarseClock clock;
+  DirectHook keys;
+  VirtualReader reader(clock, keys, FactoryReaderState("2.00"));
+  reader.InitializeWinIo();
+  reader.SetKeyIntervalMs(8);
+  for (uint8_t b : FrameBytes({0x7A, 0x00, 0x40, 0x1A})) {
+    reader.SetPortVal(kKbdDataPort, b, 1);
+  }
+  // The first key is due 5 ms after the frame, then one every 8 ms: never typed before its
+  // time, and never more than one timer tick after it.
+  for (int ms = 1; ms <= 500; ++ms) {
+    clock.Turn();
+    const int due = ms < 5 ? 0 : std::min(52, (ms - 5) / 8 + 1);
+    const int late = ms < 21 ? 0 : std::min(52, (ms - 21) / 8 + 1);
+    ASSERT_LE(static_cast<int>(keys.ReachedWindows().size()), due) << "at " << ms << " ms";
+    ASSERT_GE(static_cast<int>(keys.ReachedWindows().size()), late) << "at " << ms << " ms";
+  }
+  EXPECT_FALSE(reader.Replying());
+}
+
 struct BadFrameCase {
   const char *name;
   std::vector<uint8_t> bytes;
