@@ -310,7 +310,7 @@ TEST_F(ConnectTest, OnlyTheSecondDetectionDecides) {
     EXPECT_EQ(rig.app.Connect(steps), ConnectOutcome::HandedOver);
     EXPECT_EQ(steps.calls, std::vector<std::string>{"Quit"});
     ASSERT_EQ(rig.system.started.size(), 1u);
-    EXPECT_EQ(rig.system.started[0], rig.system.JoinPath(rig.system.programFolder, "eepvane"));
+    EXPECT_EQ(rig.system.started[0], rig.system.JoinPath(rig.system.programFolder, kEepvaneName));
     EXPECT_TRUE(rig.dialogs.boxes.empty());
   }
 }
@@ -321,7 +321,7 @@ TEST_F(ConnectTest, AnEepvaneThatCannotStartIsReportedBeforeMagvaneEnds) {
   rig.system.startSucceeds = false;
   EXPECT_EQ(rig.app.Connect(steps), ConnectOutcome::HandedOver);
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
-  const std::string path = rig.system.JoinPath(rig.system.programFolder, "eepvane");
+  const std::string path = rig.system.JoinPath(rig.system.programFolder, kEepvaneName);
   EXPECT_EQ(rig.dialogs.boxes[0].text, "Can't start eepvane: " + path);
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_EQ(steps.calls, std::vector<std::string>{"Quit"});

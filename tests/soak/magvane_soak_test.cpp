@@ -325,7 +325,7 @@ class MagvaneSoak {
         }
         if (outcome == ConnectOutcome::HandedOver) {
           if (!steps.quit || system_.started.empty() ||
-              system_.started.back() != system_.JoinPath(system_.programFolder, "eepvane")) {
+              system_.started.back() != system_.JoinPath(system_.programFolder, kEepvaneName)) {
             Fail("the hand-over did not start eepvane from the program folder and quit");
           }
           journal_.Note("handed over; magvane starts again");

@@ -29,7 +29,13 @@ inline constexpr uint32_t kProgramSettleMs = 2000;  // pause after programming
 
 inline constexpr const char *kVersion190 = "1.90";
 inline constexpr const char *kMakerPrefix = "QUENLOR";
+// The file magvane hands a 1.7 reader over to, in its own folder. Windows starts a program only
+// by its full file name when the name is given as the application.
+#ifdef _WIN32
+inline constexpr const char *kEepvaneName = "eepvane.exe";
+#else
 inline constexpr const char *kEepvaneName = "eepvane";
+#endif
 inline constexpr const char *kCantReadVersion = "Can't Read the Version from Device ";
 inline constexpr const char *kReadVersionTitle = "Read MSR Firmware Version";
 

@@ -87,7 +87,7 @@ class LauncherTest : public QObject {
     rig.windows.Start();
     rig.windows.Launcher()->findChild<QPushButton *>(button)->click();
 
-    const std::string eepvane = rig.system.JoinPath(rig.system.programFolder, "eepvane");
+    const std::string eepvane = rig.system.JoinPath(rig.system.programFolder, kEepvaneName);
     QCOMPARE(rig.system.started, std::vector<std::string>{eepvane});
     QCOMPARE(rig.quits, 1);
     QVERIFY(rig.windows.Quitting());
