@@ -74,6 +74,9 @@ class MemorySystem : public System {
   std::string JoinPath(const std::string &folder, const std::string &name) override {
     return folder + "/" + name;
   }
+  bool ReadMachineRegistry(const std::string &, const std::string &, std::string &) override {
+    return false;
+  }
 };
 
 // Records the boxes shown and answers file dialogs from a queue; every question gets Yes.

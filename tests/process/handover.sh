@@ -30,19 +30,7 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 tenths of a second for a window whose name matches $2; prints its id.
-wait_window() {
-  local tenths=$1 pattern=$2 id
-  for _ in $(seq 1 "$tenths"); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/x-steps.sh"
 
 printf 'firmware=1.7\n' >"$work/reader.txt"
 export VANE_VIRTUAL_READER="$work/reader.txt"

@@ -29,10 +29,7 @@ fail() {
   exit 1
 }
 
-# The id of the first visible window whose name matches $1, waiting at most $2 seconds.
-wait_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
-}
+source "$(dirname "$0")/x-steps.sh"
 
 # A picture of one window, once it has drawn itself.
 shoot() {
@@ -48,14 +45,12 @@ cd "$work" || exit 2
 "$bin_dir/magvane" >"$work/magvane.log" 2>&1 &
 magvane_pid=$!
 
-launcher=$(wait_window '^Msr Setting Utility$' 15)
-[ -n "$launcher" ] || fail "magvane's launcher did not appear"
+launcher=$(wait_window 150 '^Msr Setting Utility$') || fail "magvane's launcher did not appear"
 shoot "$launcher" magvane-launcher.png
 # "Connect to Msr" is Command1 at 480,240 twips, 1815 x 615 twips: its middle is at 92,36 pixels.
 xdotool mousemove --window "$launcher" 92 36 click 1 || fail "could not click Connect to Msr"
 
-menu=$(wait_window '^VR68 MSR 2\.01$' 30)
-[ -n "$menu" ] || fail "the main menu did not appear within 30 s"
+menu=$(wait_window 300 '^VR68 MSR 2\.01$') || fail "the main menu did not appear within 30 s"
 xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 &&
   fail "magvane showed an error box on its way to the main menu"
 shoot "$menu" magvane-main-menu.png
