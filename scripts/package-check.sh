@@ -22,12 +22,7 @@ cmake --build "$build" -j"$(nproc)"
 scratch=$(mktemp -d)
 installed_before=0
 dpkg-query -W -f='${Status}' magvane 2>/dev/null | grep -q 'install ok installed' && installed_before=1
-magvane_pid=""
-cleanup() {
-  [ -n "$magvane_pid" ] && kill "$magvane_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 fail() {
   echo "package-check: FAIL: $*" >&2
   exit 1

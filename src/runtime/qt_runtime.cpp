@@ -57,9 +57,8 @@ QtRuntime::QtRuntime(std::string programName, [[maybe_unused]] std::string portL
     }
     if (helper_ != nullptr) {
       port_ = std::make_unique<helper::HelperPort>(*helper_);
-      helper::Message open(helper::Kind::OpenKeyboard);
-      helper::Message reply;
-      if (helper_->Request(open, reply) && reply.kind == helper::Kind::Done) {
+      helper::ErrorCode why = helper::ErrorCode::None;
+      if (helper_->OpenKeyboard("", why)) {
         hook_ = std::make_unique<helper::HelperKeyboardHook>(*helper_, fdWatcher_);
       }
     } else {

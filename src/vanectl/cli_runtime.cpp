@@ -40,12 +40,8 @@ std::unique_ptr<CliRuntime> CliRuntime::Create(const RuntimeOptions &options, Di
     if (rt->helper_ == nullptr) {
       return nullptr;
     }
-    helper::Message open(helper::Kind::OpenKeyboard);
-    open.device = options.keyboard;
-    helper::Message reply;
-    if (!rt->helper_->Request(open, reply) || reply.kind != helper::Kind::Done) {
-      const helper::ErrorCode why =
-          reply.kind == helper::Kind::Error ? reply.error : helper::ErrorCode::NoKeyboard;
+    helper::ErrorCode why = helper::ErrorCode::None;
+    if (!rt->helper_->OpenKeyboard(options.keyboard, why)) {
       if (why == helper::ErrorCode::NoKeyboard && options.keyboard.empty()) {
         error = std::string("no keyboard named \"") + kControllerKeyboardName +
                 "\" in /dev/input; name the keyboard with --keyboard /dev/input/eventN";

@@ -80,10 +80,8 @@ class HelperRig {
   // The keyboard device the helper holds now; null when it holds none.
   RecordedSource *Device() const { return keyboard.Open(); }
   bool OpenKeyboard(const std::string &device = "") {
-    Message request(Kind::OpenKeyboard);
-    request.device = device;
-    Message reply;
-    return link.Request(request, reply) && reply.kind == Kind::Done;
+    ErrorCode why = ErrorCode::None;
+    return link.OpenKeyboard(device, why);
   }
 
   VirtualClock clock;

@@ -48,11 +48,7 @@ eepvane=$(wait_window 300 '^Msr Setting Program Version 1\.7G2$') ||
 eepvane_pid=$(xdotool getwindowpid "$eepvane" 2>/dev/null)
 
 # magvane ends once it has started eepvane.
-for _ in $(seq 1 100); do
-  kill -0 "$magvane_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$magvane_pid" 2>/dev/null && fail "magvane did not end after the hand-over"
+wait_exit 100 "$magvane_pid" || fail "magvane did not end after the hand-over"
 magvane_pid=""
 
 # A good read takes a few seconds and closes the waiting box; a failed one runs into the

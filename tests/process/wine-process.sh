@@ -129,11 +129,7 @@ start_magvane() {
 close_and_wait() {
   local window=$1 pid=$2
   keys_to "$window" alt+F4
-  for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "the program did not end after its window was closed"
+  wait_exit 150 "$pid" || fail "the program did not end after its window was closed"
 }
 
 case $mode in
@@ -180,11 +176,7 @@ case $mode in
     eepvane_pid=$(xdotool getwindowpid "$eepvane" 2>/dev/null) ||
       fail "eepvane's window names no process"
     # magvane ends once it has started eepvane.
-    for _ in $(seq 1 100); do
-      kill -0 "$magvane_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -0 "$magvane_pid" 2>/dev/null && fail "magvane did not end after the hand-over"
+    wait_exit 100 "$magvane_pid" || fail "magvane did not end after the hand-over"
     magvane_pid=""
     # eepvane reads the reader as it opens: a good read closes the waiting box; a failed one
     # runs into the 15-second time-out and then shows the "Message" box.

@@ -15,6 +15,16 @@ wait_window() {
   return 1
 }
 
+# Waits up to $1 tenths of a second for process $2 to end.
+wait_exit() {
+  local tenths=$1 pid=$2
+  for _ in $(seq 1 "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits up to $1 tenths of a second until no visible window's name matches $2.
 wait_gone() {
   local tenths=$1 pattern=$2

@@ -178,6 +178,18 @@ bool HelperLink::Greet(std::string &error) {
   return true;
 }
 
+bool HelperLink::OpenKeyboard(const std::string &device, ErrorCode &why) {
+  Message open(Kind::OpenKeyboard);
+  open.device = device;
+  Message reply;
+  if (Request(open, reply) && reply.kind == Kind::Done) {
+    why = ErrorCode::None;
+    return true;
+  }
+  why = reply.kind == Kind::Error ? reply.error : ErrorCode::NoKeyboard;
+  return false;
+}
+
 bool HelperLink::Request(const Message &request, Message &reply) {
   return Exchange(Encode(request), reply);
 }

@@ -52,6 +52,9 @@ class HelperLink {
   pid_t Child() const { return child_; }
   // Hello: false, with error set, when the helper speaks another version or is gone.
   bool Greet(std::string &error);
+  // Has the helper open the keyboard its capture reads: device, or the one on the controller
+  // when empty. False with why set when it does not (NoKeyboard also when the helper is gone).
+  bool OpenKeyboard(const std::string &device, ErrorCode &why);
   bool Alive() const { return channelFd_ >= 0; }
   // What the helper said in its greeting.
   bool PortAccess() const { return portAccess_; }
