@@ -23,12 +23,13 @@ bool Readable(int fd) {
 }  // namespace
 
 HelperServer::HelperServer(int requestFd, int replyFd, int eventFd, PortIo &port,
-                           KeyboardOpener openKeyboard)
+                           KeyboardOpener openKeyboard, TickSource ticks)
     : requestFd_(requestFd),
       replyFd_(replyFd),
       eventFd_(eventFd),
       port_(port),
-      openKeyboard_(std::move(openKeyboard)) {
+      openKeyboard_(std::move(openKeyboard)),
+      ticks_(std::move(ticks)) {
   portAccess_ = port_.InitializeWinIo();
 }
 
@@ -41,7 +42,7 @@ void HelperServer::Serve() {
   while (!ended_) {
     pollfd fds[2] = {{requestFd_, POLLIN, 0}, {watchedFd_, POLLIN, 0}};
     const nfds_t count = watchedFd_ >= 0 ? 2 : 1;
-    if (poll(fds, count, -1) < 0 && errno != EINTR) {
+    if (poll(fds, count, CaptureMsLeft()) < 0 && errno != EINTR) {
       ended_ = true;
       break;
     }
@@ -57,7 +58,26 @@ bool HelperServer::Pump() {
   if (!ended_ && watchedFd_ >= 0 && Readable(watchedFd_)) {
     PumpKeyboard();
   }
+  if (!ended_) {
+    EndOverlongCapture();
+  }
   return !ended_;
+}
+
+int HelperServer::CaptureMsLeft() {
+  if (!Capturing()) {
+    return -1;
+  }
+  const uint32_t spent = ticks_() - captureStart_;
+  return spent >= kCaptureLimitMs ? 0 : static_cast<int>(kCaptureLimitMs - spent);
+}
+
+void HelperServer::EndOverlongCapture() {
+  // A program that hangs, or one that never stops, must not keep the keyboard from its user.
+  if (CaptureMsLeft() == 0) {
+    hook_->Remove();
+    Send(eventFd_, Message(Kind::CaptureEnded));
+  }
 }
 
 void HelperServer::Watch(int fd, std::function<void()> ready) {
@@ -139,7 +159,7 @@ Message HelperServer::Answer(const std::vector<uint8_t> &body) {
 
 Message HelperServer::Read(const Message &request) {
   const bool wait = request.untilReady > 1;
-  if (!AllowedPort(request.port) || (wait && request.port != kKbdStatusPort)) {
+  if (!ReadAllowed(request.port) || (wait && request.port != kKbdStatusPort)) {
     return Refusal(ErrorCode::PortRefused);
   }
   if (!portAccess_) {
@@ -158,10 +178,23 @@ Message HelperServer::Read(const Message &request) {
 }
 
 Message HelperServer::Write(const Message &request) {
-  if (!AllowedPort(request.port)) {
+  if (!WriteAllowed(request.port)) {
     return Refusal(ErrorCode::PortRefused);
   }
-  if (!portAccess_ || !port_.SetPortVal(request.port, request.value, 1)) {
+  if (!portAccess_) {
+    return Refusal(ErrorCode::NoPortAccess);
+  }
+  if (request.port == kPicMaskPort) {
+    // Judged against what the register holds now, never against what the program says it read.
+    uint32_t current = 0;
+    if (!port_.GetPortVal(kPicMaskPort, current, 1)) {
+      return Refusal(ErrorCode::NoPortAccess);
+    }
+    if (!MaskWriteAllowed(static_cast<uint8_t>(current & 0xFF), request.value)) {
+      return Refusal(ErrorCode::PortRefused);
+    }
+  }
+  if (!port_.SetPortVal(request.port, request.value, 1)) {
     return Refusal(ErrorCode::NoPortAccess);
   }
   return Message(Kind::Done);
@@ -173,6 +206,12 @@ Message HelperServer::Open(const Message &request) {
   keyboard_ = openKeyboard_(request.device, error);
   if (keyboard_ == nullptr) {
     return Refusal(error == ErrorCode::None ? ErrorCode::NoKeyboard : error);
+  }
+  // The reader sits on the PC keyboard controller: the helper grabs no other keyboard, however
+  // the device was named, lest the group grant what the input group does.
+  if (keyboard_->BusType() != kControllerKeyboardBus) {
+    keyboard_.reset();
+    return Refusal(ErrorCode::NotControllerKeyboard);
   }
   FdWatcher &watcher = *this;
   hook_ = std::make_unique<EvdevKeyboardHook>(*keyboard_, watcher);
@@ -192,6 +231,7 @@ Message HelperServer::StartCapture() {
       Send(eventFd_, key);
       return 1;
     });
+    captureStart_ = ticks_();
   }
   if (hook_->DeviceLost()) {
     CloseKeyboard();

@@ -17,6 +17,8 @@ namespace vane::helper {
 // when it cannot.
 using KeyboardOpener =
     std::function<std::unique_ptr<EvdevSource>(const std::string &device, ErrorCode &error)>;
+// A monotonic millisecond count (wrapping at 2^32), for the bound on a capture.
+using TickSource = std::function<uint32_t()>;
 
 // The helper's side of the protocol: requests come on requestFd and each gets its reply on
 // replyFd; while a capture runs, the keyboard's keys go out on eventFd in the shape the evdev
@@ -27,15 +29,16 @@ using KeyboardOpener =
 class HelperServer : private FdWatcher {
  public:
   // The ports are opened here and held for the session.
-  HelperServer(int requestFd, int replyFd, int eventFd, PortIo &port, KeyboardOpener openKeyboard);
+  HelperServer(int requestFd, int replyFd, int eventFd, PortIo &port, KeyboardOpener openKeyboard,
+               TickSource ticks);
   ~HelperServer() override;
   HelperServer(const HelperServer &) = delete;
   HelperServer &operator=(const HelperServer &) = delete;
 
   // Serves until the session ends.
   void Serve();
-  // Does what can be done now without waiting: the requests that came, the keys that are there.
-  // False once the session has ended.
+  // Does what can be done now without waiting: the requests that came, the keys that are there,
+  // the end of a capture that ran too long. False once the session has ended.
   bool Pump();
   bool Ended() const { return ended_; }
   bool Capturing() const { return hook_ != nullptr && hook_->Installed(); }
@@ -46,6 +49,9 @@ class HelperServer : private FdWatcher {
 
   void ReadRequests();
   void PumpKeyboard();
+  void EndOverlongCapture();
+  // Milliseconds until the running capture reaches its bound; -1 when none runs.
+  int CaptureMsLeft();
   Message Answer(const std::vector<uint8_t> &body);
   Message Read(const Message &request);
   Message Write(const Message &request);
@@ -60,6 +66,8 @@ class HelperServer : private FdWatcher {
   PortIo &port_;
   bool portAccess_ = false;
   KeyboardOpener openKeyboard_;
+  TickSource ticks_;
+  uint32_t captureStart_ = 0;
   FrameReader frames_;
   std::unique_ptr<EvdevSource> keyboard_;
   std::unique_ptr<EvdevKeyboardHook> hook_;

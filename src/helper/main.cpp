@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +79,12 @@ int main(int argc, char **) {
   }
   prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 
-  vane::helper::HelperServer server(kRequestFd, kReplyFd, kEventFd, port, OpenKeyboard);
+  const auto ticks = [] {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  };
+  vane::helper::HelperServer server(kRequestFd, kReplyFd, kEventFd, port, OpenKeyboard, ticks);
   server.Serve();
   return 0;
 }

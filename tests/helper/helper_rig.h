@@ -46,6 +46,34 @@ class ReaderKeyboard : public KeySink {
   Device *device_ = nullptr;
 };
 
+// The port back-end behind the helper: the virtual reader, with every access it is asked for
+// written down, so a test can see that a refused request reached no port.
+class RecordingPort : public PortIo {
+ public:
+  explicit RecordingPort(PortIo &inner) : inner_(inner) {}
+  bool InitializeWinIo() override { return inner_.InitializeWinIo(); }
+  void ShutdownWinIo() override { inner_.ShutdownWinIo(); }
+  bool SetPortVal(uint16_t port, uint32_t value, int width) override {
+    writes.push_back({port, value});
+    return inner_.SetPortVal(port, value, width);
+  }
+  bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
+    reads.push_back(port);
+    return inner_.GetPortVal(port, value, width);
+  }
+
+  struct Write {
+    uint16_t port;
+    uint32_t value;
+    bool operator==(const Write &) const = default;
+  };
+  std::vector<Write> writes;
+  std::vector<uint16_t> reads;
+
+ private:
+  PortIo &inner_;
+};
+
 // Both ends of the helper's channels: requests and replies on a socket pair, keys on a pipe.
 struct Channels {
   Channels() {
@@ -88,13 +116,21 @@ class HelperRig {
   TurnWatcher watcher{clock};
   ReaderKeyboard keyboard;
   VirtualReader reader;
+  RecordingPort ports{reader};
   std::vector<std::string> devicesOpened;
+  uint16_t keyboardBus = BUS_I8042;  // the bus of the keyboard the helper opens next
   Channels fds;
-  HelperServer server{fds.channel[1], fds.channel[1], fds.events[1], reader,
+  HelperServer server{fds.channel[1],
+                      fds.channel[1],
+                      fds.events[1],
+                      ports,
                       [this](const std::string &device, ErrorCode &) {
                         devicesOpened.push_back(device);
-                        return std::make_unique<ReaderKeyboard::Device>(keyboard);
-                      }};
+                        auto opened = std::make_unique<ReaderKeyboard::Device>(keyboard);
+                        opened->bus = keyboardBus;
+                        return opened;
+                      },
+                      [this] { return clock.TickCount(); }};
   HelperLink link{fds.channel[0], fds.events[0]};
   HelperPort port{link};
   HelperKeyboardHook hook{link, watcher};

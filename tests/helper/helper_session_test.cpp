@@ -185,11 +185,13 @@ TEST(HelperSession, ThePortIsClosedUntilOpenedAndRefusesOtherPortsAndWidths) {
   EXPECT_FALSE(rig.port.SetPortVal(0x61, 0x00, 1));
   EXPECT_FALSE(rig.port.SetPortVal(kKbdDataPort, 0x00, 2));
   EXPECT_FALSE(rig.port.GetPortVal(0x80, value, 1));
+  EXPECT_FALSE(rig.port.SetPortVal(kKbdStatusPort, 0xFE, 1));
+  EXPECT_FALSE(rig.port.GetPortVal(kKbdDataPort, value, 1));
   EXPECT_EQ(rig.requests, 0) << "refused before they reach the helper";
-  EXPECT_TRUE(rig.port.SetPortVal(kPicMaskPort, 0x1FA, 1));
-  EXPECT_EQ(rig.reader.MaskRegister(), 0xFA) << "only the low byte reaches the port";
+  EXPECT_TRUE(rig.port.SetPortVal(kPicMaskPort, 0x1BA, 1));
+  EXPECT_EQ(rig.reader.MaskRegister(), 0xBA) << "only the low byte reaches the port";
   ASSERT_TRUE(rig.port.GetPortVal(kPicMaskPort, value, 1));
-  EXPECT_EQ(value, 0xFAu);
+  EXPECT_EQ(value, 0xBAu);
   rig.port.ShutdownWinIo();
   EXPECT_FALSE(rig.port.GetPortVal(kPicMaskPort, value, 1));
 }
@@ -200,6 +202,141 @@ TEST(HelperSession, AHelperWithoutThePortsSaysSoAndThePortDoesNotOpen) {
   HelperRig rig(state);
   EXPECT_FALSE(rig.link.PortAccess());
   EXPECT_FALSE(rig.port.InitializeWinIo());
+}
+
+Message PortRequest(Kind kind, uint16_t port, uint8_t value = 0) {
+  Message m(kind);
+  m.port = port;
+  m.value = value;
+  return m;
+}
+
+// Operations the programs never make, sent over the protocol as a client that bypasses the
+// program's own port back-end would.
+struct RefusedOperation {
+  const char *name;
+  Message request;
+};
+
+std::vector<RefusedOperation> RefusedOperations() {
+  return {
+      {"ResetTheMachineThroughTheControllersCommandPort",
+       PortRequest(Kind::PortWrite, kKbdStatusPort, 0xFE)},
+      {"TypeAKeyThroughTheControllersCommandPort",
+       PortRequest(Kind::PortWrite, kKbdStatusPort, 0xD2)},
+      {"ReadTheKernelsScanCodes", PortRequest(Kind::PortRead, kKbdDataPort)},
+      {"AnotherPort", PortRequest(Kind::PortWrite, 0x61, 0x00)},
+  };
+}
+
+TEST(HelperPolicy, OperationsTheProgramsNeverMakeAreRefusedBeforeAnyPortIsTouched) {
+  for (const char *faults : {"", "no-driver"}) {
+    ReaderState state = FactoryReaderState("2.00");
+    state.faults = faults;
+    HelperRig rig(state);
+    for (const RefusedOperation &op : RefusedOperations()) {
+      Message reply;
+      ASSERT_TRUE(rig.link.Request(op.request, reply)) << op.name;
+      EXPECT_EQ(reply.kind, Kind::Error) << op.name;
+      EXPECT_EQ(reply.error, ErrorCode::PortRefused) << op.name << " faults=" << faults;
+    }
+    EXPECT_TRUE(rig.ports.writes.empty()) << faults;
+    EXPECT_TRUE(rig.ports.reads.empty()) << faults;
+  }
+}
+
+TEST(HelperPolicy, TheMaskIsWrittenOnlyToSwitchTheKeyboardsInterrupt) {
+  HelperRig rig;
+  ASSERT_TRUE(rig.reader.InitializeWinIo());
+  // The mask as the test sets it, behind the helper's back.
+  ASSERT_TRUE(rig.reader.SetPortVal(kPicMaskPort, 0x5C, 1));
+  struct Case {
+    uint8_t value;
+    bool allowed;
+  };
+  for (const Case c :
+       {Case{0x5C | 0x02, true}, Case{0x5C, true}, Case{0x5C ^ 0x01, false}, Case{0xFF, false},
+        Case{0x00, false}, Case{0x5C | 0x80, false}, Case{0x5C ^ 0x06, false}}) {
+    rig.ports.writes.clear();
+    rig.ports.reads.clear();
+    Message reply;
+    ASSERT_TRUE(rig.link.Request(PortRequest(Kind::PortWrite, kPicMaskPort, c.value), reply));
+    EXPECT_EQ(reply.kind, c.allowed ? Kind::Done : Kind::Error) << std::hex << int(c.value);
+    EXPECT_EQ(rig.ports.reads, (std::vector<uint16_t>{kPicMaskPort})) << "judged on the register";
+    if (c.allowed) {
+      EXPECT_EQ(rig.ports.writes,
+                (std::vector<test::RecordingPort::Write>{{kPicMaskPort, c.value}}));
+      EXPECT_EQ(rig.reader.MaskRegister(), c.value);
+      ASSERT_TRUE(rig.reader.SetPortVal(kPicMaskPort, 0x5C, 1));
+    } else {
+      EXPECT_EQ(reply.error, ErrorCode::PortRefused);
+      EXPECT_TRUE(rig.ports.writes.empty()) << std::hex << int(c.value);
+      EXPECT_EQ(rig.reader.MaskRegister(), 0x5C);
+    }
+  }
+}
+
+TEST(HelperPolicy, WhatTheProgramsDoPasses) {
+  HelperRig rig;
+  Message reply;
+  ASSERT_TRUE(rig.link.Request(PortRequest(Kind::PortWrite, kKbdDataPort, 0xF4), reply));
+  EXPECT_EQ(reply.kind, Kind::Done);
+  ASSERT_TRUE(rig.link.Request(PortRequest(Kind::PortRead, kKbdStatusPort), reply));
+  EXPECT_EQ(reply.kind, Kind::PortValue);
+  ASSERT_TRUE(rig.link.Request(PortRequest(Kind::PortRead, kPicMaskPort), reply));
+  EXPECT_EQ(reply.kind, Kind::PortValue);
+  EXPECT_EQ(reply.value, 0xB8);
+  EXPECT_EQ(rig.reader.DataWrites(), (std::vector<uint8_t>{0xF4}));
+}
+
+TEST(HelperPolicy, OnlyAKeyboardOnTheControllersBusIsOpenedHoweverItIsNamed) {
+  for (const char *device : {"", "/dev/input/event9"}) {
+    HelperRig rig;
+    rig.keyboardBus = BUS_USB;
+    ErrorCode why = ErrorCode::None;
+    EXPECT_FALSE(rig.link.OpenKeyboard(device, why)) << device;
+    EXPECT_EQ(why, ErrorCode::NotControllerKeyboard) << device;
+    EXPECT_EQ(rig.Device(), nullptr) << "let go at once";
+    EXPECT_NE(DescribeError(why).find("i8042"), std::string::npos);
+    Message reply;
+    ASSERT_TRUE(rig.link.Request(Message(Kind::CaptureStart), reply));
+    EXPECT_EQ(reply.error, ErrorCode::NoKeyboard) << "nothing to capture";
+
+    rig.keyboardBus = BUS_I8042;
+    EXPECT_TRUE(rig.OpenKeyboard(device));
+    EXPECT_NE(rig.Device(), nullptr);
+  }
+}
+
+TEST(HelperPolicy, ACaptureLeftOpenEndsByItselfAtItsBoundAndTheProgramIsTold) {
+  // The bound leaves room for the longest capture a program makes: a full queue at the running
+  // pace, then the block reply's time-out.
+  static_assert(magvane::kQueueCells * 50 + magvane::kBlockWaitMs < kCaptureLimitMs / 3 * 2);
+  HelperRig rig;
+  ASSERT_TRUE(rig.OpenKeyboard());
+  int keys = 0;
+  ASSERT_TRUE(rig.hook.Install([&](int32_t, uint32_t, uint32_t) { return ++keys, 1; }));
+  const uint32_t start = rig.clock.TickCount();
+  ASSERT_TRUE(
+      rig.clock.RunUntil([&] { return rig.clock.TickCount() - start >= kCaptureLimitMs - 1; }));
+  EXPECT_TRUE(rig.server.Capturing());
+  EXPECT_FALSE(rig.hook.KeyboardLost());
+  rig.clock.Turn();
+  rig.clock.Turn();
+  EXPECT_FALSE(rig.server.Capturing());
+  EXPECT_EQ(rig.Device()->grabs, (std::vector<bool>{true, false})) << "the grab is given back";
+  EXPECT_TRUE(rig.hook.KeyboardLost()) << "the program is told";
+  rig.Device()->Play(test::AtKey(0x40, 0x40, 0));
+  rig.clock.Turn();
+  rig.clock.Turn();
+  EXPECT_EQ(keys, 0);
+  rig.hook.Remove();
+
+  // The next capture has the whole bound again.
+  ASSERT_TRUE(rig.hook.Install([&](int32_t, uint32_t, uint32_t) { return ++keys, 1; }));
+  EXPECT_TRUE(rig.server.Capturing());
+  EXPECT_FALSE(rig.hook.KeyboardLost());
+  rig.hook.Remove();
 }
 
 }  // namespace

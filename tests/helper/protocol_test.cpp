@@ -71,12 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       })},
         RoundTrip{"Done", Message(Kind::Done)},
         RoundTrip{"Error", Filled(Kind::Error, [](Message &m) { m.error = ErrorCode::BadValue; })},
+        RoundTrip{
+            "ErrorOfTheLastCode",
+            Filled(Kind::Error, [](Message &m) { m.error = ErrorCode::NotControllerKeyboard; })},
         RoundTrip{"Key", Filled(Kind::Key,
                                 [](Message &m) {
                                   m.wParam = 0x75;
                                   m.lParam = 0xC1400001;
                                 })},
-        RoundTrip{"KeyboardLost", Message(Kind::KeyboardLost)}),
+        RoundTrip{"KeyboardLost", Message(Kind::KeyboardLost)},
+        RoundTrip{"CaptureEnded", Message(Kind::CaptureEnded)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct BadBody {
@@ -166,6 +170,29 @@ TEST(FrameReader, FramesCutAnywhereComeOutWhole) {
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::CaptureStart, Kind::OpenKeyboard, Kind::Done}));
   EXPECT_EQ(oversized, 0);
   EXPECT_EQ(reader.Pending(), 0u);
+}
+
+TEST(FrameReader, AStreamWhoseChunksEachEndInsideAFrameHoldsNoMoreThanAFrameAndAChunk) {
+  // Writes of a frame and a half each: no chunk ends where a frame does.
+  const std::vector<uint8_t> frame =
+      Encode(Filled(Kind::OpenKeyboard, [](Message &m) { m.device = "/dev/input/event3"; }));
+  std::vector<uint8_t> stream;
+  for (int i = 0; i < 20000; ++i) {
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  const size_t chunk = frame.size() + frame.size() / 2;
+  FrameReader reader;
+  int oversized = 0;
+  size_t frames = 0;
+  size_t mostHeld = 0;
+  const size_t chunks = 10000;
+  for (size_t i = 0; i < chunks; ++i) {
+    reader.Append(stream.data() + i * chunk, chunk);
+    frames += Drain(reader, oversized).size();
+    mostHeld = std::max(mostHeld, reader.Held());
+  }
+  EXPECT_EQ(frames, chunks * chunk / frame.size());
+  EXPECT_LE(mostHeld, kLengthBytes + kMaxBody + chunk);
 }
 
 TEST(FrameReader, AnOversizedFrameIsReportedOnceAndTheStreamStaysInStep) {

@@ -75,7 +75,8 @@ std::unique_ptr<LibevdevSource> LibevdevSource::Open(const std::string &devicePa
     }
     const char *name = libevdev_get_name(device);
     const std::string deviceName = name != nullptr ? name : "";
-    if (!devicePath.empty() || deviceName == kControllerKeyboardName) {
+    const bool onController = libevdev_get_id_bustype(device) == kControllerKeyboardBus;
+    if (!devicePath.empty() || (deviceName == kControllerKeyboardName && onController)) {
       result = OpenKeyboardResult::Opened;
       return std::unique_ptr<LibevdevSource>(new LibevdevSource(fd, device, path, deviceName));
     }
@@ -93,6 +94,10 @@ std::unique_ptr<LibevdevSource> LibevdevSource::Open(const std::string &devicePa
             "\" in /dev/input; name the keyboard with --keyboard /dev/input/eventN";
   }
   return nullptr;
+}
+
+uint16_t LibevdevSource::BusType() const {
+  return static_cast<uint16_t>(libevdev_get_id_bustype(device_));
 }
 
 bool LibevdevSource::Grab(bool on) {

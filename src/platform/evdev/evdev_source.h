@@ -2,6 +2,7 @@
 
 #include <linux/input.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,10 +22,13 @@ class EvdevSource {
   virtual bool Grab(bool on) = 0;
   // Appends every event that can be read now without waiting; false when the device is gone.
   virtual bool ReadAvailable(std::vector<input_event> &events) = 0;
+  // The bus the device sits on (BUS_I8042 for the PC keyboard controller's keyboard, BUS_USB...).
+  virtual uint16_t BusType() const = 0;
 };
 
-// The name the kernel gives the keyboard on the PC keyboard controller.
+// The name the kernel gives the keyboard on the PC keyboard controller, and its bus.
 inline constexpr const char *kControllerKeyboardName = "AT Translated Set 2 keyboard";
+inline constexpr uint16_t kControllerKeyboardBus = BUS_I8042;
 
 enum class OpenKeyboardResult { Opened, NoAccess, NotFound };
 
@@ -40,8 +44,8 @@ class LibevdevSource : public EvdevSource {
   // checks the path first. A descriptor, or -1 with errno set.
   using DeviceOpener = std::function<int(const std::string &path)>;
 
-  // devicePath empty: the first /dev/input/event* device named kControllerKeyboardName. On
-  // failure error says what was tried.
+  // devicePath empty: the first /dev/input/event* device named kControllerKeyboardName on the
+  // controller's bus. On failure error says what was tried.
   static std::unique_ptr<LibevdevSource> Open(const std::string &devicePath,
                                               OpenKeyboardResult &result, std::string &error,
                                               const DeviceOpener &openDevice = nullptr);
@@ -49,6 +53,7 @@ class LibevdevSource : public EvdevSource {
   int Fd() const override { return fd_; }
   bool Grab(bool on) override;
   bool ReadAvailable(std::vector<input_event> &events) override;
+  uint16_t BusType() const override;
   const std::string &Path() const { return path_; }
   const std::string &Name() const { return name_; }
 

@@ -75,7 +75,7 @@ std::string DescribeError(ErrorCode error) {
     case ErrorCode::UnknownKind:
       return "the helper does not know the request";
     case ErrorCode::PortRefused:
-      return "the helper refused a port other than 0x21, 0x60 and 0x64";
+      return "the helper refused a port access the programs do not make";
     case ErrorCode::NoPortAccess:
       return "the helper has no access to the ports (are its capabilities set? see "
              "\"Hardware access\" in the README)";
@@ -89,6 +89,9 @@ std::string DescribeError(ErrorCode error) {
       return "no such keyboard, or it went away";
     case ErrorCode::BadValue:
       return "the helper refused a value out of range";
+    case ErrorCode::NotControllerKeyboard:
+      return "the helper opens only the keyboard on the PC keyboard controller (bus i8042), where "
+             "the reader is; that device is another keyboard";
   }
   return "the helper answered with an unknown error";
 }
@@ -263,7 +266,7 @@ bool HelperLink::ReadEvents(std::vector<Message> &events) {
       Message m;
       if (r == FrameReader::Result::Frame &&
           Decode(body.data(), body.size(), m) == ErrorCode::None &&
-          (m.kind == Kind::Key || m.kind == Kind::KeyboardLost)) {
+          (m.kind == Kind::Key || m.kind == Kind::KeyboardLost || m.kind == Kind::CaptureEnded)) {
         events.push_back(m);
       }
     }
@@ -283,7 +286,7 @@ void HelperPort::ShutdownWinIo() {
 }
 
 bool HelperPort::SetPortVal(uint16_t port, uint32_t value, int width) {
-  if (!open_ || width != 1 || !AllowedPort(port)) {
+  if (!open_ || width != 1 || !WriteAllowed(port)) {
     return false;
   }
   waitSpent_ = false;
@@ -295,7 +298,7 @@ bool HelperPort::SetPortVal(uint16_t port, uint32_t value, int width) {
 }
 
 bool HelperPort::GetPortVal(uint16_t port, uint32_t &value, int width) {
-  if (!open_ || width != 1 || !AllowedPort(port)) {
+  if (!open_ || width != 1 || !ReadAllowed(port)) {
     return false;
   }
   const bool status = port == kKbdStatusPort;
@@ -362,7 +365,8 @@ void HelperKeyboardHook::Pump() {
     }
     if (e.kind == Kind::Key) {
       proc_(kHookAction, e.wParam, e.lParam);
-    } else if (e.kind == Kind::KeyboardLost) {
+    } else if (e.kind == Kind::KeyboardLost || e.kind == Kind::CaptureEnded) {
+      // Either way no key of this capture comes any more.
       keyboardLost_ = true;
     }
   }

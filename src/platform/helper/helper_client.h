@@ -124,7 +124,8 @@ class HelperKeyboardHook : public KeyboardHook {
 
   // Hands the forwarded keys to the hook; the watcher calls it.
   void Pump();
-  // The helper could not start a capture, or its keyboard went away during one.
+  // The helper could not start a capture, its keyboard went away during one, or it ended one
+  // that ran past its bound.
   bool KeyboardLost() const { return keyboardLost_; }
 
  private:

@@ -70,6 +70,7 @@ int FieldBytes(Kind kind, bool &known) {
     case Kind::CaptureStop:
     case Kind::Done:
     case Kind::KeyboardLost:
+    case Kind::CaptureEnded:
       return 0;
     case Kind::HelloReply:
       return 3;
@@ -128,6 +129,7 @@ std::vector<uint8_t> Encode(const Message &m) {
     case Kind::CaptureStop:
     case Kind::Done:
     case Kind::KeyboardLost:
+    case Kind::CaptureEnded:
       break;
   }
   return w.Frame();
@@ -192,7 +194,7 @@ ErrorCode Decode(const uint8_t *body, size_t size, Message &message) {
       break;
     case Kind::Error:
       m.error = static_cast<ErrorCode>(r.U8());
-      if (m.error == ErrorCode::None || m.error > ErrorCode::BadValue) {
+      if (m.error == ErrorCode::None || m.error > ErrorCode::NotControllerKeyboard) {
         return ErrorCode::BadValue;
       }
       break;
@@ -204,6 +206,7 @@ ErrorCode Decode(const uint8_t *body, size_t size, Message &message) {
     case Kind::CaptureStop:
     case Kind::Done:
     case Kind::KeyboardLost:
+    case Kind::CaptureEnded:
       break;
   }
   message = std::move(m);
@@ -217,8 +220,10 @@ void FrameReader::Append(const uint8_t *data, size_t size) {
     data += dropped;
     size -= dropped;
   }
-  if (start_ > 0 && start_ == buffer_.size()) {
-    buffer_.clear();
+  // The frames read so far go before new bytes come: a stream whose chunks each end inside a
+  // frame never empties the buffer, and it would otherwise keep every byte ever sent.
+  if (start_ > 0) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
   }
   buffer_.insert(buffer_.end(), data, data + size);

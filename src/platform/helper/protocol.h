@@ -13,7 +13,7 @@ namespace vane::helper {
 // length (two bytes, little-endian) and the body: one kind byte and that kind's fields, each
 // little-endian. The program sends requests; the helper answers each with exactly one reply,
 // in order, and sends the keys of a capture on a channel of their own.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 inline constexpr size_t kLengthBytes = 2;
 inline constexpr size_t kMaxDevicePath = 200;  // longest keyboard path a request may name
 inline constexpr size_t kMaxBody = 1 + 1 + kMaxDevicePath;  // the largest body of any kind
@@ -21,10 +21,28 @@ inline constexpr size_t kMaxBody = 1 + 1 + kMaxDevicePath;  // the largest body 
 // not keep the helper from the rest of its work for long.
 inline constexpr uint32_t kMaxStatusReads = 1'000'000;
 
-// The only ports a request may name: the keyboard controller's and the interrupt mask.
-inline bool AllowedPort(uint16_t port) {
-  return port == kKbdDataPort || port == kKbdStatusPort || port == kPicMaskPort;
+// What the helper lets a program do with the ports: exactly what the programs do. Bytes go to
+// the keyboard (data port); the controller's status and the interrupt mask are read; the mask
+// is written only to switch the keyboard's interrupt (bit 1) and back. Nothing else: a command
+// byte to the controller could reset the machine or type into another program, a read of the
+// data port would take the kernel's scan codes, and another mask bit would silence a device.
+inline bool ReadAllowed(uint16_t port) {
+  return port == kKbdStatusPort || port == kPicMaskPort;
 }
+inline bool WriteAllowed(uint16_t port) {
+  return port == kKbdDataPort || port == kPicMaskPort;
+}
+// A write of value to the mask register that holds current: the same mask, or the keyboard's
+// interrupt alone switched.
+inline bool MaskWriteAllowed(uint8_t current, uint8_t value) {
+  return ((current ^ value) & ~kIrq1Mask & 0xFF) == 0;
+}
+
+// Longest a capture may stay open: twice the longest any program waits with the keyboard
+// grabbed (a block program of a full queue at the running pace, then the block reply's
+// time-out: 651 writes x 50 ms + 5 s, about 38 s). A capture left open longer is ended by the
+// helper, which gives the keyboard back and says so on the key channel.
+inline constexpr uint32_t kCaptureLimitMs = 75'000;
 
 enum class Kind : uint8_t {
   // Requests.
@@ -40,21 +58,24 @@ enum class Kind : uint8_t {
   Done = 0x83,
   Error = 0x84,  // error
   // Capture events.
-  Key = 0xC1,          // wParam, lParam: one key as the evdev hook hands it to a hook procedure
-  KeyboardLost = 0xC2  // the keyboard went away during a capture
+  Key = 0xC1,           // wParam, lParam: one key as the evdev hook hands it to a hook procedure
+  KeyboardLost = 0xC2,  // the keyboard went away during a capture
+  CaptureEnded = 0xC3   // the capture ran past kCaptureLimitMs; the keyboard is given back
 };
 
 enum class ErrorCode : uint8_t {
   None = 0,
   BadLength = 1,        // the body is shorter or longer than its kind's fields, or empty
   UnknownKind = 2,      // no request of that kind
-  PortRefused = 3,      // a port other than 0x21, 0x60, 0x64, or a wait on another than 0x64
+  PortRefused = 3,      // an operation the programs do not need (see ReadAllowed, WriteAllowed,
+                        // MaskWriteAllowed), or a wait on another port than 0x64
   NoPortAccess = 4,     // the helper could not get the ports
   VersionMismatch = 5,  // the program speaks another version
   BadDevice = 6,        // the path names no /dev/input/event* character device
   KeyboardDenied = 7,   // not allowed to open the keyboard
   NoKeyboard = 8,       // no such keyboard, or none open, or it went away
   BadValue = 9,         // a field out of its range (too many status reads, a flag not 0 or 1)
+  NotControllerKeyboard = 10,  // the device is no keyboard on the PC keyboard controller
 };
 
 struct Message {
@@ -97,6 +118,8 @@ class FrameReader {
   Result Next(std::vector<uint8_t> &body);
   // Bytes held that belong to no whole frame yet.
   size_t Pending() const { return buffer_.size() - start_; }
+  // Bytes held in all, those of frames already read included.
+  size_t Held() const { return buffer_.size(); }
 
  private:
   std::vector<uint8_t> buffer_;

@@ -72,9 +72,12 @@ class RecordedSource : public EvdevSource {
     }
   }
 
+  uint16_t BusType() const override { return bus; }
+
   std::vector<bool> grabs;
   bool grabbed = false;
   bool refuseGrab = false;
+  uint16_t bus = BUS_I8042;  // the keyboard on the PC keyboard controller
 
  private:
   int readFd_ = -1;
