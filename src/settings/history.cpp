@@ -63,11 +63,43 @@ std::optional<system_clock::time_point> ParseStamp(const std::string &name) {
   if (!date.ok() || h > 23 || mi > 59 || s > 60) {
     return std::nullopt;
   }
+  // The clock's time type spans some 292 years either side of 1970; a date beyond it names no
+  // moment the system could have written.
+  using std::chrono::days;
+  constexpr auto kFirstDay = std::chrono::ceil<days>(system_clock::time_point::min()) + days(1);
+  constexpr auto kLastDay = std::chrono::floor<days>(system_clock::time_point::max()) - days(1);
+  const std::chrono::sys_days day(date);
+  if (day < kFirstDay || day > kLastDay) {
+    return std::nullopt;
+  }
   return std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(mi) +
          std::chrono::seconds(s) + std::chrono::milliseconds(ms);
 }
 
-// An entry from a file name of the history's own form; nullopt for anything else.
+// The entry number as it is written into a name: at least six digits, so that names of the same
+// second sort as they were written.
+std::string NumberText(uint64_t number) {
+  const std::string digits = std::to_string(number);
+  return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
+}
+
+// An entry number: 1 to 18 digits, not all zeros.
+std::optional<uint64_t> ParseNumber(const std::string &text) {
+  if (text.empty() || text.size() > 18) {
+    return std::nullopt;
+  }
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    number = number * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return number > 0 ? std::optional<uint64_t>(number) : std::nullopt;
+}
+
+// An entry from a file name of the history's own form, with or without its number; nullopt for
+// anything else.
 std::optional<HistoryEntry> ParseName(const fs::path &path) {
   const std::string name = path.filename().string();
   const std::optional<system_clock::time_point> time = ParseStamp(name);
@@ -76,14 +108,30 @@ std::optional<HistoryEntry> ParseName(const fs::path &path) {
     return std::nullopt;
   }
   for (ReaderFamily family : {ReaderFamily::Fw200, ReaderFamily::Fw190, ReaderFamily::Fw17}) {
-    if (name == name.substr(0, kStampLength) + mark + FirmwareName(family) + ExtensionOf(family)) {
-      HistoryEntry e;
-      e.path = path.string();
-      e.time = *time;
-      e.firmware = FirmwareName(family);
-      e.family = family;
-      return e;
+    const std::string head = name.substr(0, kStampLength) + mark + FirmwareName(family);
+    const std::string extension = ExtensionOf(family);
+    if (name.size() < head.size() + extension.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
     }
+    const std::string between =
+        name.substr(head.size(), name.size() - head.size() - extension.size());
+    uint64_t number = 0;
+    if (!between.empty()) {
+      const std::optional<uint64_t> parsed =
+          between[0] == '_' ? ParseNumber(between.substr(1)) : std::nullopt;
+      if (!parsed) {
+        continue;
+      }
+      number = *parsed;
+    }
+    HistoryEntry e;
+    e.path = path.string();
+    e.time = *time;
+    e.firmware = FirmwareName(family);
+    e.family = family;
+    e.number = number;
+    return e;
   }
   return std::nullopt;
 }
@@ -137,11 +185,16 @@ std::string History::Add(ReaderFamily family, std::span<const uint8_t> configura
   if (ec) {
     return "Can't create the history folder " + folder_ + ": " + ec.message() + ".";
   }
+  // The order of writing, not the clock, says which entry is the newest.
+  uint64_t number = 1;
+  for (const HistoryEntry &e : List()) {
+    number = std::max(number, e.number + 1);
+  }
   // Two entries within one millisecond must not share a file.
   std::string path;
   for (int tries = 0; tries < 1000; ++tries, when += std::chrono::milliseconds(1)) {
-    path = system_.JoinPath(
-        folder_, Stamp(when) + kFirmwareMark + FirmwareName(family) + ExtensionOf(family));
+    path = system_.JoinPath(folder_, Stamp(when) + kFirmwareMark + FirmwareName(family) + "_" +
+                                         NumberText(number) + ExtensionOf(family));
     if (!system_.FileExists(path)) {
       break;
     }
@@ -152,7 +205,9 @@ std::string History::Add(ReaderFamily family, std::span<const uint8_t> configura
   const std::vector<HistoryEntry> entries = List();
   for (size_t i = kHistoryKept; i < entries.size(); ++i) {
     // One left over is tried again at the next entry.
-    fs::remove(entries[i].path, ec);
+    if (entries[i].path != path) {
+      fs::remove(entries[i].path, ec);
+    }
   }
   return {};
 }
@@ -169,6 +224,9 @@ std::vector<HistoryEntry> History::List() const {
     }
   }
   std::sort(entries.begin(), entries.end(), [](const HistoryEntry &a, const HistoryEntry &b) {
+    if (a.number != b.number) {
+      return a.number > b.number;
+    }
     return a.time != b.time ? a.time > b.time : a.path > b.path;
   });
   return entries;
@@ -230,16 +288,14 @@ std::string HistoryKeeper::KeepBeforeProgramming(ReaderFamily family, const Read
   if (!configuration && read) {
     configuration = read();
   }
-  const std::string error = configuration
-                                ? history_->Add(family, *configuration, when)
-                                : "The reader did not answer when it was read for the history.";
-  if (error.empty() || reported_) {
-    return {};
-  }
-  reported_ = true;
-  return "What the reader held before this programming could not be kept in the configuration "
-         "history. " +
-         error + " The programming goes on; this is not said again until the program restarts.";
+  return configuration ? history_->Add(family, *configuration, when)
+                       : "The reader did not answer when it was read for the history.";
+}
+
+std::string WithoutHistoryQuestion(const std::string &why) {
+  return "What the reader holds now could not be kept in the configuration history, so it could "
+         "not be brought back after this programming. " +
+         why + "\n\nProgram anyway?";
 }
 
 }  // namespace vane::settings

@@ -21,10 +21,15 @@
 //   std::vector<uint8_t> bytes;
 //   history.Load(row.entry, bytes);
 //
-// Files are named by time (UTC, to the millisecond) and firmware, "20261213-055043-123_fw2.00.DAT":
-// 2.00 and 1.90 entries hold magvane's 2050-value text (the reader's bytes in the MSR area, as a
-// main-menu read leaves the image), 1.7 entries eepvane's 512-byte settings file (".eep"). Only
-// the newest kHistoryKept entries are kept. Files of other names in the folder are left alone.
+// Files are named by time (UTC, to the millisecond), firmware and the entry's number in the
+// order of writing, "20261213-055043-123_fw2.00_000042.DAT": 2.00 and 1.90 entries hold
+// magvane's 2050-value text (the reader's bytes in the MSR area, as a main-menu read leaves the
+// image), 1.7 entries eepvane's 512-byte settings file (".eep"). The newest kHistoryKept entries
+// by that number are kept: a clock that jumps (set back after it ran ahead, a real-time clock
+// that lost its battery) neither reorders the entries nor removes the one just written. Entries
+// named without a number (written before the history counted them) are older than every
+// numbered one and ordered by their time among themselves. Files of other names in the folder,
+// and names whose time lies outside what the system's clock can hold, are left alone.
 namespace vane::settings {
 
 inline constexpr size_t kHistoryKept = 100;
@@ -34,6 +39,7 @@ struct HistoryEntry {
   std::chrono::system_clock::time_point time;
   std::string firmware;  // "2.00", "1.90" or "1.7"
   ReaderFamily family = ReaderFamily::Fw200;
+  uint64_t number = 0;  // its place in the order of writing, from 1; 0 for an entry of no number
 
   // The time as a person reads it, in local time: "2026-12-13 06:50:43".
   std::string TimeText() const;
@@ -56,10 +62,11 @@ class History {
   const std::string &Folder() const { return folder_; }
 
   // Keeps a configuration (ConfigurationSize(family) bytes) as the newest entry and removes the
-  // oldest beyond kHistoryKept. Empty on success, else an error text naming the file.
+  // oldest beyond kHistoryKept, never this one. Empty on success, else an error text naming the
+  // file.
   std::string Add(ReaderFamily family, std::span<const uint8_t> configuration,
                   std::chrono::system_clock::time_point when);
-  // The entries, newest first. A missing folder has none.
+  // The entries, newest (last written) first. A missing folder has none.
   std::vector<HistoryEntry> List() const;
   // The entries with what changed, newest first.
   std::vector<HistoryRow> Rows() const;
@@ -73,7 +80,8 @@ class History {
 
 // Keeps a history entry before each programming, as both programs do: what the reader was last
 // seen to hold in this run when nothing was programmed since, otherwise a read made for the
-// purpose. A failure is reported once per run and never stops the programming.
+// purpose. When it cannot be kept the programming waits for the person's word
+// (WithoutHistoryQuestion): nothing is sent before it.
 class HistoryKeeper {
  public:
   using Reader = std::function<std::optional<std::vector<uint8_t>>()>;
@@ -89,14 +97,17 @@ class HistoryKeeper {
   const std::optional<std::vector<uint8_t>> &Known() const { return known_; }
 
   // Keeps the reader's configuration before a programming, reading it with read when nothing
-  // is known. Returns the text to show the person: empty, or the first failure of this run.
+  // is known. Empty when it was kept (or there is no history); otherwise why not.
   std::string KeepBeforeProgramming(ReaderFamily family, const Reader &read,
                                     std::chrono::system_clock::time_point when);
 
  private:
   History *history_ = nullptr;
   std::optional<std::vector<uint8_t>> known_;
-  bool reported_ = false;
 };
+
+// The question the windows ask when what the reader holds could not be kept; No (the default,
+// and Esc) sends nothing.
+std::string WithoutHistoryQuestion(const std::string &why);
 
 }  // namespace vane::settings

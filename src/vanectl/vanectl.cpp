@@ -42,11 +42,12 @@ constexpr const char *kUsage =
     "  read [-o FILE]       read the configuration into FILE (the program's own format), or\n"
     "                       list it on standard output\n"
     "  show [FILE] [--json] list the settings of FILE, or of the reader\n"
-    "  program FILE [--no-verify]\n"
+    "  program FILE [--no-verify] [--no-history]\n"
     "                       program FILE into the reader, keep what it held in the history,\n"
     "                       then read it back and compare\n"
     "  diff FILE            list the settings that differ between the reader and FILE\n"
-    "  reset                set the reader's own defaults and read them back\n"
+    "  reset [--no-history] keep what the reader holds in the history, set the reader's own\n"
+    "                       defaults and read them back\n"
     "  swipe [FILE] [--track1 DATA] [--track2 DATA] [--track3 DATA] [--unreadable N]\n"
     "        [--host-layout LAYOUT]\n"
     "                       print what a host receives when a card is swiped through the\n"
@@ -69,9 +70,16 @@ constexpr const char *kUsage =
     "  3  programmed, but the reader holds other settings (listed on standard error)\n"
     "  4  no reader, or no access to the ports or the keyboard\n"
     "  5  the reader stopped answering\n"
+    "  6  the reader's configuration could not be kept in the history; nothing was sent\n"
+    "     (--no-history programs or resets without keeping it)\n"
     "\n"
     "The hardware path needs root, or CAP_SYS_RAWIO for the ports and membership in the input\n"
-    "group for the keyboard.\n";
+    "group for the keyboard. Installed from the package, vanectl leaves the ports and the\n"
+    "keyboard to its helper vane-kbc-helper, which members of the group vane may run. The\n"
+    "helper writes bytes to the keyboard (port 0x60), reads the controller's status (0x64) and\n"
+    "the interrupt mask (0x21), and switches only the keyboard's interrupt in that mask; it\n"
+    "opens only the keyboard on the PC keyboard controller (bus i8042) and gives it back by\n"
+    "itself when a capture lasts longer than 75 seconds.\n";
 
 const std::map<std::string, std::string> kCommandHelp = {
     {"detect",
@@ -95,14 +103,16 @@ const std::map<std::string, std::string> kCommandHelp = {
      "bytes, mask and the stored bits. A magvane file is read in the 2.00 layout unless\n"
      "--firmware 1.90 is given.\n"},
     {"program",
-     "Usage: vanectl program FILE [--no-verify]\n"
+     "Usage: vanectl program FILE [--no-verify] [--no-history]\n"
      "\n"
      "Programs FILE into the reader: the block program for 2.00 and 1.90 readers, the\n"
      "whole-image write for 1.7 readers. What the reader held is kept first in the history\n"
      "the windows keep (magvane's or eepvane's data folder, history). Then the reader is read\n"
      "back and compared with what was sent; differing settings are listed on standard error\n"
      "and the exit code is 3. --no-verify leaves the read-back out. A file of the other reader\n"
-     "family is refused (exit 2) before anything is sent.\n"},
+     "family is refused (exit 2) before anything is sent. When what the reader held cannot be\n"
+     "kept (the history folder cannot be written, the disk is full) nothing is sent and the\n"
+     "exit code is 6; --no-history programs without keeping it.\n"},
     {"diff",
      "Usage: vanectl diff FILE\n"
      "\n"
@@ -110,10 +120,12 @@ const std::map<std::string, std::string> kCommandHelp = {
      "'[group] setting: reader VALUE | file VALUE' a line. Exit code 0 when none differ, 1\n"
      "when some do.\n"},
     {"reset",
-     "Usage: vanectl reset\n"
+     "Usage: vanectl reset [--no-history]\n"
      "\n"
-     "Sets the reader's own defaults (the default-set command of 2.00 and 1.90 readers, the\n"
-     "EEPROM reset of 1.7 readers) and reads them back.\n"},
+     "Keeps what the reader holds in the history, as 'program' does, then sets the reader's\n"
+     "own defaults (the default-set command of 2.00 and 1.90 readers, the EEPROM reset of 1.7\n"
+     "readers) and reads them back. When it cannot be kept nothing is sent and the exit code\n"
+     "is 6; --no-history resets without keeping it.\n"},
     {"swipe",
      "Usage: vanectl swipe [FILE] [--track1 DATA] [--track2 DATA] [--track3 DATA]\n"
      "                     [--unreadable N] [--host-layout LAYOUT] [--firmware 2.00|1.90]\n"
@@ -140,6 +152,7 @@ struct Options {
   std::string output;
   bool json = false;
   bool noVerify = false;
+  bool noHistory = false;
   std::optional<ReaderFamily> layout;
   std::array<std::optional<std::string>, 3> tracks;
   std::array<bool, 3> unreadable{};
@@ -190,6 +203,8 @@ std::optional<int> Parse(int argc, char **argv, Options &o) {
       o.json = true;
     } else if (a == "--no-verify") {
       o.noVerify = true;
+    } else if (a == "--no-history") {
+      o.noHistory = true;
     } else if (a == "--firmware") {
       std::string f;
       if (!value(f) || (f != "2.00" && f != "1.90")) {
@@ -245,6 +260,9 @@ std::optional<int> Parse(int argc, char **argv, Options &o) {
   }
   if (o.noVerify && o.command != "program") {
     return UsageError("--no-verify belongs to program");
+  }
+  if (o.noHistory && o.command != "program" && o.command != "reset") {
+    return UsageError("--no-history belongs to program and reset");
   }
   if (o.layout && o.command != "show" && o.command != "swipe") {
     return UsageError("--firmware belongs to show and swipe");
@@ -520,7 +538,34 @@ class Command {
     return differences.empty() ? kExitDone : kExitDiffers;
   }
 
+  // Reads the reader and keeps what it holds in the history before step sends anything. The
+  // exit code to stop with, or kExitDone to go on.
+  int KeepInHistory(const std::string &step) {
+    const ReaderFamily family = session_->Family();
+    std::vector<uint8_t> before;
+    if (session_->Read(before) != SessionStatus::Ok) {
+      Say(step, "the reader did not answer when it was read for the history; nothing was sent");
+      return kExitNoAnswer;
+    }
+    settings::History history(system_, HistoryFolder(family));
+    const std::string kept = history.Add(family, before, std::chrono::system_clock::now());
+    if (kept.empty()) {
+      return kExitDone;
+    }
+    if (o_.noHistory) {
+      Say(step, kept + " It goes on without (--no-history).");
+      return kExitDone;
+    }
+    Say(step, kept +
+                  " The reader's configuration could not be kept in the history; nothing was "
+                  "sent (--no-history goes on without it).");
+    return kExitNoHistory;
+  }
+
   int ResetCommand() {
+    if (const int code = KeepInHistory("reset"); code != kExitDone) {
+      return code;
+    }
     std::vector<uint8_t> bytes;
     if (session_->Reset(bytes) != SessionStatus::Ok) {
       Say("reset", "the reader did not answer the read-back after the reset");
@@ -534,16 +579,8 @@ class Command {
       return kExitUsage;
     }
     const std::string step = "program " + FilePath();
-    const ReaderFamily family = session_->Family();
-    std::vector<uint8_t> before;
-    if (session_->Read(before) != SessionStatus::Ok) {
-      Say(step, "the reader did not answer when it was read for the history; nothing was sent");
-      return kExitNoAnswer;
-    }
-    settings::History history(system_, HistoryFolder(family));
-    const std::string kept = history.Add(family, before, std::chrono::system_clock::now());
-    if (!kept.empty()) {
-      Say(step, kept + " The programming goes on.");
+    if (const int code = KeepInHistory(step); code != kExitDone) {
+      return code;
     }
     if (session_->Program(file_) != SessionStatus::Ok) {
       Say(step, "bytes did not reach the reader; it may hold part of the file");

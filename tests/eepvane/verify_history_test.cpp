@@ -147,5 +147,30 @@ TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForB
   EXPECT_EQ(rig.history.List().size(), 3u);
 }
 
+TEST(HistoryTest, AWriteWhoseOldImageCannotBeKeptAsksFirstAndNoSendsNothing) {
+  AppRig rig;
+  ::vane::test::WriteWholeFile(rig.folder.File("blocked"), "a file where the folder should be");
+  settings::History history(rig.system, rig.folder.File("blocked/history"));
+  rig.app.Operations.History.SetHistory(&history);
+  const std::vector<uint8_t> before = rig.Memory();
+  rig.Flip(BitItemAt(70));
+  rig.reader.ClearDataWrites();
+  rig.dialogs.QueueAnswer(Answer::No);
+  EXPECT_FALSE(rig.app.Operations.Write(true));
+  EXPECT_EQ(rig.Memory(), before);
+  EXPECT_TRUE(rig.reader.DataWrites().empty()) << "the image was known: not even a read";
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].buttons, Buttons::YesNoDefaultNo);
+  EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.folder.File("blocked/history")), std::string::npos)
+      << rig.dialogs.boxes[0].text;
+  EXPECT_EQ(rig.waiting.events.back(), "Close") << "no waiting dialog left behind";
+
+  rig.dialogs.Clear();
+  rig.dialogs.QueueAnswer(Answer::Yes);
+  EXPECT_TRUE(rig.app.Operations.Write(true));
+  EXPECT_NE(rig.Memory(), before);
+  EXPECT_EQ(rig.dialogs.Texts().back(), kWriteSuccess);
+}
+
 }  // namespace
 }  // namespace vane::eepvane::test

@@ -192,21 +192,43 @@ TEST(HistoryTest, ARestoreTheReaderDropsIsReportedAsFailed) {
       << rig.dialogs.boxes[0].text;
 }
 
-TEST(HistoryTest, AnEntryThatCannotBeWrittenIsReportedOnceAndTheProgrammingGoesOn) {
+TEST(HistoryTest, AnEntryThatCannotBeWrittenAsksFirstAndNoSendsNothing) {
   Rig rig;
   ::vane::test::WriteWholeFile(rig.folder.File("blocked"), "a file where the folder should be");
   settings::History history(rig.system, rig.folder.File("blocked/history"));
   rig.app.History.SetHistory(&history);
   LoadMainMenu(rig);
+  const std::vector<uint8_t> before = rig.ReaderMemory();
   for (int language : {'1', '2'}) {
+    rig.dialogs.Clear();
+    rig.reader.ClearDataWrites();
+    rig.dialogs.QueueAnswer(Answer::No);
     rig.app.Tables.MsrTable[kCellLanguage] = language;
-    EXPECT_EQ(rig.app.SettingsProgram({}), DeviceResult::Ok);
-    EXPECT_EQ(rig.ReaderMemory()[kCellLanguage], language);
+    EXPECT_EQ(rig.app.SettingsProgram({}), DeviceResult::Cancelled);
+    EXPECT_EQ(rig.ReaderMemory(), before);
+    EXPECT_LE(rig.reader.DataWrites().size(), 20u) << "no more than the read for the history";
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u) << "asked at every programming";
+    EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Exclamation);
+    EXPECT_EQ(rig.dialogs.boxes[0].buttons, Buttons::YesNoDefaultNo);
+    EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.folder.File("blocked/history")), std::string::npos)
+        << rig.dialogs.boxes[0].text;
   }
-  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Exclamation);
-  EXPECT_NE(rig.dialogs.boxes[0].text.find(rig.folder.File("blocked/history")), std::string::npos)
-      << rig.dialogs.boxes[0].text;
+  rig.dialogs.Clear();
+  rig.dialogs.QueueAnswer(Answer::Yes);
+  EXPECT_EQ(rig.app.SettingsProgram({}), DeviceResult::Ok);
+  EXPECT_EQ(rig.ReaderMemory()[kCellLanguage], '2');
+  EXPECT_EQ(rig.dialogs.boxes.size(), 1u) << "nothing more once the person said yes";
+
+  // A preset asks the same way, and No leaves the reader as it was.
+  ImageCells preset{};
+  for (int i = 0; i < 256; ++i) {
+    preset[kMsrAreaStart + i] = rig.ReaderMemory()[i];
+  }
+  preset[kMsrAreaStart + kCellLanguage] = '1';
+  rig.WriteDataFile(kCharModeFile, preset);
+  rig.dialogs.QueueAnswer(Answer::No);
+  EXPECT_EQ(rig.app.ApplyPreset(PresetChoice::CharacterMode), DeviceResult::Cancelled);
+  EXPECT_EQ(rig.ReaderMemory()[kCellLanguage], '2');
 }
 
 }  // namespace

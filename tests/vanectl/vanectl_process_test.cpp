@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/linux/linux_system.h"
 #include "settings/history.h"
 #include "support/support.h"
+#include "support/waiting_fifo.h"
 #include "vanectl/config_file.h"
 #include "virtualreader/firmware.h"
 #include "virtualreader/virtual_reader.h"
@@ -211,11 +213,49 @@ TEST_P(VanectlOnEachFamily, AReadFileEditedAndProgrammedIsWhatTheReaderHolds) {
   EXPECT_EQ(after.out, "");
 }
 
-TEST_P(VanectlOnEachFamily, ResetBringsBackTheReadersOwnDefaults) {
+TEST_P(VanectlOnEachFamily, ResetBringsBackTheReadersOwnDefaultsKeepingWhatItHeld) {
   ReaderRig reader(GetParam());
-  reader.SetMemory(Edited(reader.Family(), reader.Factory()));
+  const std::vector<uint8_t> edited = Edited(reader.Family(), reader.Factory());
+  reader.SetMemory(edited);
   const Outcome r = reader({"reset"});
   ASSERT_EQ(r.exit, 0) << r;
+  EXPECT_EQ(reader.Memory(), reader.Factory());
+
+  LinuxSystem system;
+  settings::History history(system, reader.HistoryFolder());
+  const std::vector<settings::HistoryEntry> kept = history.List();
+  ASSERT_EQ(kept.size(), 1u) << "a reset by mistake can be undone";
+  std::vector<uint8_t> held;
+  ASSERT_EQ(history.Load(kept[0], held), "");
+  EXPECT_EQ(held, edited);
+}
+
+TEST_P(VanectlOnEachFamily, WithoutAHistoryNothingIsSentUnlessTheUserSaysSo) {
+  ReaderRig reader(GetParam());
+  // The history's folder cannot be made: a file stands where it would go (as root, too).
+  std::filesystem::create_directories(reader.File("data"));
+  std::ofstream(
+      reader.File(reader.Family() == ReaderFamily::Fw17 ? "data/eepvane" : "data/magvane"))
+      << "in the way";
+  const std::vector<uint8_t> edited = Edited(reader.Family(), reader.Factory());
+  const std::string path = reader.WriteFile("edited.cfg", reader.Family(), edited);
+  const std::string state = reader.StateText();
+  for (const char *command : {"program", "reset"}) {
+    std::vector<std::string> args = {command};
+    if (std::string(command) == "program") {
+      args.push_back(path);
+    }
+    const Outcome r = reader(args);
+    EXPECT_EQ(r.exit, 6) << command << "\n" << r;
+    EXPECT_EQ(Lines(r.err), 1u) << r;
+    EXPECT_NE(r.err.find("nothing was sent"), std::string::npos) << r;
+    EXPECT_NE(r.err.find(reader.File("data/")), std::string::npos) << "names the place\n" << r;
+    EXPECT_EQ(reader.StateText(), state) << command << " left the reader alone";
+  }
+  const Outcome forced = reader({"program", path, "--no-history"});
+  EXPECT_EQ(forced.exit, 0) << forced;
+  EXPECT_EQ(reader.Memory(), edited);
+  EXPECT_EQ(reader({"reset", "--no-history"}).exit, 0);
   EXPECT_EQ(reader.Memory(), reader.Factory());
 }
 
@@ -311,12 +351,26 @@ TEST(Vanectl, TheHardwarePathWithoutItsKeyboardExitsFour) {
   EXPECT_NE(r.err.find("no-such-device"), std::string::npos) << r;
 }
 
+TEST(Vanectl, AFifoForAFileIsRefusedAtOnceNamingIt) {
+  test::TempFolder folder;
+  test::WaitingFifo fifo(folder.File("settings.cfg"));
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"show", fifo.path()},
+                                               std::vector<std::string>{"swipe", fifo.path()}}) {
+    const Outcome r = Vanectl(folder, args);
+    EXPECT_EQ(r.exit, 2) << r;
+    EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r;
+    EXPECT_NE(r.err.find(fifo.path()), std::string::npos) << r;
+  }
+  EXPECT_FALSE(fifo.Unblocked()) << "vanectl waited for a writer";
+}
+
 TEST(Vanectl, HelpNamesEveryCommandAndExitCode) {
   test::TempFolder folder;
   const Outcome r = Vanectl(folder, {"--help"});
   ASSERT_EQ(r.exit, 0);
   for (const char *word : {"detect", "read", "show", "program", "diff", "reset", "--no-verify",
-                           "--json", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
+                           "--json", "--no-history", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ",
+                           "  5  ", "  6  ", "0x60", "i8042"}) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
   const Outcome program = Vanectl(folder, {"program", "--help"});

@@ -144,6 +144,13 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
       settings::ReaderFamily::Fw17,
       [&transfer] { return settings::ReadEepromConfiguration(transfer); },
       std::chrono::system_clock::now());
+  if (!historyError.empty()) {
+    CloseWaiting();
+    if (dialogs_.MessageBox(settings::WithoutHistoryQuestion(historyError), kMessageTitle,
+                            Icon::Exclamation, Buttons::YesNoDefaultNo) != Answer::Yes) {
+      return false;  // nothing was sent
+    }
+  }
   // A read for the history closes the waiting dialog it shares.
   ShowWaiting();
   Pause(kWriteStartPauseMs);
@@ -184,7 +191,6 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
       // This write leaves the waiting dialog up, as it always did; the read-back closed it.
       ShowWaiting();
     }
-    ShowHistoryError(historyError);
     if (lost > 0) {
       Error(lostText);
     } else if (!mismatch.empty()) {
@@ -194,7 +200,6 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
     Pause(kWriteSettlePauseMs);
     mismatch = verifyError();
     CloseWaiting();
-    ShowHistoryError(historyError);
     if (lost > 0) {
       Error(lostText);
     } else if (!mismatch.empty()) {
@@ -209,12 +214,6 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
     CloseWaiting();
   }
   return lost == 0 && mismatch.empty();
-}
-
-void ImageOperations::ShowHistoryError(const std::string &text) {
-  if (!text.empty()) {
-    dialogs_.MessageBox(text, kMessageTitle, Icon::Exclamation, Buttons::Ok);
-  }
 }
 
 void ImageOperations::Reset(bool fromButton) {

@@ -92,7 +92,6 @@ class ImageOperations {
   bool WriteImage(bool fromButton, bool verify);
   // Says what the reader was seen to hold, for the history.
   void NoteSeen(const std::vector<uint8_t> &configuration);
-  void ShowHistoryError(const std::string &text);
   bool ReadAndShow();
   void Refresh();
   void Pause(int32_t ms);

@@ -150,6 +150,14 @@ DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bo
   const std::string historyError = History.KeepBeforeProgramming(
       Family(), [this] { return settings::ReadMsrConfiguration(Engine); },
       std::chrono::system_clock::now());
+  if (!historyError.empty()) {
+    CloseWaiting();
+    if (platform.dialogs.MessageBox(settings::WithoutHistoryQuestion(historyError), "",
+                                    Icon::Exclamation, Buttons::YesNoDefaultNo) != Answer::Yes) {
+      return DeviceResult::Cancelled;
+    }
+    ShowWaiting();
+  }
   WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
   History.Programmed();
   DelayMs(platform.clock, kProgramSettleMs);
@@ -163,9 +171,6 @@ DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bo
     verifyError = v.Message();
   }
   CloseWaiting();
-  if (!historyError.empty()) {
-    platform.dialogs.MessageBox(historyError, "", Icon::Exclamation, Buttons::Ok);
-  }
   if (!verifyError.empty()) {
     platform.dialogs.MessageBox(verifyError, kVerifyFailedTitle, Icon::Error, Buttons::Ok);
     return DeviceResult::Failed;
@@ -252,8 +257,9 @@ DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<vo
     if (settingsRefresh_) {
       settingsRefresh_();
     }
-    if (DoProgram({}, VerifyAfterProgramming) == DeviceResult::Failed) {
-      return DeviceResult::Failed;
+    if (const DeviceResult programmed = DoProgram({}, VerifyAfterProgramming);
+        programmed != DeviceResult::Ok) {
+      return programmed;
     }
   } else if (choice == PresetChoice::ReaderDefault) {
     WriteSetting(Engine, kCmdDefaultSet, kReaderDefaultSet);

@@ -38,9 +38,10 @@ inline constexpr int32_t kRunningWriteDelayMs = 50;  // pause between writes onc
 inline constexpr const char *kVerifyFailedTitle = "Error";
 
 enum class DeviceResult {
-  Ok,       // the operation ran (for reads: the data arrived)
-  Failed,   // the device did not answer; the user has been told, nothing was changed
-  Refused,  // another device operation is running; nothing was done
+  Ok,         // the operation ran (for reads: the data arrived)
+  Failed,     // the device did not answer; the user has been told, nothing was changed
+  Refused,    // another device operation is running; nothing was done
+  Cancelled,  // the person declined to go on; nothing was sent
 };
 
 enum class PresetChoice { None, CharacterMode, ReaderDefault };

@@ -54,9 +54,11 @@ bool WriteAll(int fd, const std::string &content) {
 
 ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &content,
                          uint64_t &size) {
+  // Without waiting (a FIFO's open waits for a writer) and without taking a terminal as the
+  // controlling one; the node that was opened decides whether it is a file to read.
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     return ReadOutcome::Failed;
@@ -64,6 +66,8 @@ ReadOutcome ReadFileUpTo(const std::string &path, uint64_t limit, std::string &c
   struct stat st {};
   ReadOutcome outcome = ReadOutcome::Read;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    outcome = ReadOutcome::Failed;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     outcome = ReadOutcome::Failed;
   } else if (static_cast<uint64_t>(st.st_size) > limit) {
     size = static_cast<uint64_t>(st.st_size);

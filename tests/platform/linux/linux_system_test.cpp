@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "eepvane/model/settings_file.h"
+#include "magvane/model/config_files.h"
 #include "platform/linux/hardware_port.h"
 #include "platform/linux/linux_system.h"
 #include "support/support.h"
+#include "support/waiting_fifo.h"
 
 namespace vane {
 namespace {
@@ -111,6 +114,34 @@ TEST_F(InFolder, StartedProgramIsLeftNoChildToReap) {
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(InFolder, AFifoDeviceOrFolderIsRefusedAtOnceAndOnlyAFileIsRead) {
+  test::WaitingFifo fifo(tmp.File("pipe.DAT"));
+  fs::create_directories(tmp.File("folder"));
+  for (const std::string &path : {fifo.path(), std::string("/dev/null"), tmp.File("folder")}) {
+    std::string content = "untouched";
+    uint64_t size = 0;
+    EXPECT_EQ(system.ReadFileUpTo(path, 4096, content, size), ReadOutcome::Failed) << path;
+    EXPECT_EQ(content, "untouched") << path;
+  }
+  EXPECT_FALSE(fifo.Unblocked()) << "the open waited for a writer";
+  test::WriteWholeFile(tmp.File("plain"), "data");
+  std::string content;
+  EXPECT_TRUE(system.ReadFile(tmp.File("plain"), content));
+  EXPECT_EQ(content, "data");
+}
+
+TEST_F(InFolder, BothProgramsOpenPathsRefuseAFifoNamingIt) {
+  test::WaitingFifo fifo(tmp.File("settings.DAT"));
+  magvane::ImageCells cells{};
+  const std::string magvaneError = magvane::LoadImageText(system, fifo.path(), cells);
+  EXPECT_NE(magvaneError.find("cannot be read"), std::string::npos) << magvaneError;
+  EXPECT_NE(magvaneError.find(fifo.path()), std::string::npos) << magvaneError;
+  eepvane::Image image{};
+  const std::string eepvaneError = eepvane::LoadSettingsFile(system, fifo.path(), image);
+  EXPECT_EQ(eepvaneError, "Can't read the file " + fifo.path() + ". Nothing was loaded.");
+  EXPECT_FALSE(fifo.Unblocked());
 }
 
 TEST(HardwarePort, ClosedLibraryReachesNoPort) {
