@@ -75,9 +75,11 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 644 "$deb_for_lintian"
   lintian_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$scratch")
 else
-  deb_for_lintian=$deb
+  deb_for_lintian=$(realpath "$deb")
 fi
-"${lintian_user[@]}" lintian --fail-on error,warning --display-info "$deb_for_lintian"
+# From a folder that user can enter: the checkout may lie in a private one (mode 0700).
+(cd "$scratch" && "${lintian_user[@]}" lintian --fail-on error,warning --display-info \
+  "$deb_for_lintian")
 
 echo "package-check: install the package"
 apt_install() {

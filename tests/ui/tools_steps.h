@@ -27,6 +27,43 @@ inline void ChooseFromTools(QWidget *window, const char *entry) {
   QCoreApplication::processEvents();
 }
 
+// The access key of each entry of a menu, upper case, in order; a space for an entry without
+// one.
+inline QString AccessKeys(QMenu *menu) {
+  QString keys;
+  for (QAction *a : menu->actions()) {
+    if (a->isSeparator()) {
+      continue;
+    }
+    const QString text = a->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    keys += at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QLatin1Char(' ');
+  }
+  return keys;
+}
+
+// Every entry of the window's Tools menu has an access key of its own, and Alt+T then that key
+// takes the entry, as a person who knows the keys chooses it.
+inline void EveryToolsEntryHasItsOwnAccessKey(QWidget *window, QMenu *tools) {
+  const QString keys = AccessKeys(tools);
+  QVERIFY2(!keys.contains(QLatin1Char(' ')), qPrintable(keys));
+  for (QChar k : keys) {
+    QVERIFY2(keys.count(k) == 1, qPrintable(keys));
+  }
+  QAction *verify = tools->findChild<QAction *>(QStringLiteral("mnuVerify"));
+  QVERIFY(verify != nullptr);
+  const bool before = verify->isChecked();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+  auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  QVERIFY(menu == tools);
+  QTest::keyClick(menu, Qt::Key_V);
+  QCoreApplication::processEvents();
+  QCOMPARE(verify->isChecked(), !before);
+  verify->trigger();  // as it was, for the other tests
+}
+
 // The texts of a row of the compare window's table.
 inline QStringList Row(QTableWidget *table, int row) {
   QStringList cells;

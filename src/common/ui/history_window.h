@@ -16,8 +16,8 @@ class QTableWidget;
 namespace vane {
 
 inline constexpr const char *kHistoryTitle = "Configuration history";
-inline constexpr const char *kVerifyCaption = "Verify after programming";
-inline constexpr const char *kHistoryCaption = "Configuration history\u2026";
+inline constexpr const char *kVerifyCaption = "&Verify after programming";
+inline constexpr const char *kHistoryCaption = "Configuration &history\u2026";
 inline constexpr const char *kNoHistory = "No configuration history is kept.";
 // The QSettings key of "Verify after programming".
 inline constexpr const char *kVerifySettingKey = "verifyAfterProgramming";

@@ -19,6 +19,7 @@
 #include "eepvane/ui/chooser.h"
 #include "eepvane/ui/current_setting_list.h"
 #include "platform/qt/latin1.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace vane::eepvane {
 
@@ -402,6 +403,8 @@ void frmMsr::BuildMenus() {
 }
 
 void frmMsr::Load() {
+  // The program's boxes belong to its one window, never to a window that deletes itself.
+  QtDialogs::SetOwner(this);
   CenterWidget(this);
   setWindowTitle(QString::fromLatin1(kTitlePrefix) + FromLatin1(TouchAbout()->VersionText()));
   show();

@@ -25,7 +25,7 @@ void frmMsr::BuildToolsMenu(QMenu &tools) {
 
 // Compare, export and print of the configuration in the window.
 void frmMsr::AddCompareEntries(QMenu &tools) {
-  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered,
+  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with &File\u2026"), &QAction::triggered,
           this, [this] {
             Run([this] {
               Image file{};
@@ -35,8 +35,8 @@ void frmMsr::AddCompareEntries(QMenu &tools) {
               }
             });
           });
-  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
-          [this] {
+  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with &Reader"), &QAction::triggered,
+          this, [this] {
             keysUp_.Run([this] {
               Run([this] {
                 Image reader{};
@@ -47,9 +47,9 @@ void frmMsr::AddCompareEntries(QMenu &tools) {
             });
           });
   tools.addSeparator();
-  connect(AddMenuEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuExport", "&Export Settings\u2026"), &QAction::triggered, this,
           [this] { Run([this] { ExportSettings(); }); });
-  connect(AddMenuEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuPrint", "&Print Settings\u2026"), &QAction::triggered, this,
           [this] { Run([this] { PrintSettings(); }); });
 }
 

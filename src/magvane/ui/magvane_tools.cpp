@@ -28,14 +28,14 @@ void MagvaneWindows::BuildToolsMenu(QMenu &tools) {
 
 // Compare, export and print of the configuration in the tables.
 void MagvaneWindows::AddCompareEntries(QMenu &tools) {
-  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with File\u2026"), &QAction::triggered,
+  connect(AddMenuEntry(tools, "mnuCompareFile", "Compare with &File\u2026"), &QAction::triggered,
           this, [this] { CompareWithFile(); });
-  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with Reader"), &QAction::triggered, this,
-          [this] { keysUp_.Run([this] { CompareWithReader(); }); });
+  connect(AddMenuEntry(tools, "mnuCompareReader", "Compare with &Reader"), &QAction::triggered,
+          this, [this] { keysUp_.Run([this] { CompareWithReader(); }); });
   tools.addSeparator();
-  connect(AddMenuEntry(tools, "mnuExport", "Export Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuExport", "&Export Settings\u2026"), &QAction::triggered, this,
           [this] { ExportSettings(); });
-  connect(AddMenuEntry(tools, "mnuPrint", "Print Settings\u2026"), &QAction::triggered, this,
+  connect(AddMenuEntry(tools, "mnuPrint", "&Print Settings\u2026"), &QAction::triggered, this,
           [this] { PrintSettings(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/driver_setup.h"
 #include "common/ui/center_widget.h"
+#include "platform/qt/qt_dialogs.h"
 
 namespace vane::magvane {
 
@@ -92,6 +93,8 @@ void MagvaneWindows::Start() {
   }
   launcher_ = new Form2;
   launcher_->setAttribute(Qt::WA_DeleteOnClose);
+  // Boxes belong to the launcher until the main menu takes over.
+  QtDialogs::SetOwner(launcher_);
   connect(launcher_->Command1, &QPushButton::clicked, this, [this] {
     Run([this] {
       return app_.Connect(*this) == ConnectOutcome::Refused ? DeviceResult::Refused
@@ -127,7 +130,11 @@ void MagvaneWindows::Start() {
     }
     return true;
   };
+  // The one thing to do first has the keyboard: Space connects. Activation is asked for, where
+  // no window manager hands the new window the focus.
+  launcher_->Command1->setFocus(Qt::ActiveWindowFocusReason);
   launcher_->show();
+  launcher_->activateWindow();
 }
 
 mainqv310 &MagvaneWindows::LoadMainMenu() {
@@ -135,6 +142,7 @@ mainqv310 &MagvaneWindows::LoadMainMenu() {
     return *main_;
   }
   main_ = new mainqv310(app_.platform.clock);
+  QtDialogs::SetOwner(main_);
   mainqv310 &m = *main_;
   m.CmdProAll->setEnabled(app_.ProgramDeviceEnabled());
   connect(m.CmdSettings, &QPushButton::clicked, this, [this] { OpenSettings(); });

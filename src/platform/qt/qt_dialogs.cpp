@@ -41,9 +41,22 @@ std::string ToFileName(const QString &name) {
   return QFile::encodeName(QDir::toNativeSeparators(name)).toStdString();
 }
 
+QPointer<QWidget> &OwnerWindow() {
+  static QPointer<QWidget> owner;
+  return owner;
+}
+
 }  // namespace
 
 QtDialogs::QtDialogs(std::string programName) : programName_(std::move(programName)) {}
+
+void QtDialogs::SetOwner(QWidget *window) {
+  OwnerWindow() = window;
+}
+
+QWidget *QtDialogs::Owner() {
+  return OwnerWindow().data();
+}
 
 QString QtDialogs::TitleOr(const std::string &title) const {
   return QString::fromStdString(title.empty() ? programName_ : title);
@@ -51,8 +64,10 @@ QString QtDialogs::TitleOr(const std::string &title) const {
 
 Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, Icon icon,
                              Buttons buttons) {
-  QMessageBox box(QtIcon(icon), TitleOr(title), QString::fromStdString(text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+  // On the heap and watched: should its window go after all, the box goes with it, not twice.
+  QPointer<QMessageBox> guarded = new QMessageBox(
+      QtIcon(icon), TitleOr(title), QString::fromStdString(text), QMessageBox::NoButton, Owner());
+  QMessageBox &box = *guarded;
   // Closing the box without a button counts as the answer that goes no further.
   switch (buttons) {
     case Buttons::Ok:
@@ -77,7 +92,14 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
       box.setEscapeButton(QMessageBox::No);
       break;
   }
-  switch (box.exec()) {
+  const int clicked = box.exec();
+  if (guarded.isNull()) {
+    return buttons == Buttons::Ok                                            ? Answer::Ok
+           : buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+                                                                             : Answer::Cancel;
+  }
+  delete guarded.data();
+  switch (clicked) {
     case QMessageBox::Ok:
       return Answer::Ok;
     case QMessageBox::Yes:
@@ -97,9 +119,10 @@ Answer QtDialogs::MessageBox(const std::string &text, const std::string &title, 
 std::optional<std::string> QtDialogs::InputBox(const std::string &prompt, const std::string &title,
                                                const std::string &defaultAnswer) {
   bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), TitleOr(title),
-                                             QString::fromStdString(prompt), QLineEdit::Normal,
-                                             FromLatin1(defaultAnswer), &ok);
+  // getText keeps its dialog on the heap and watched.
+  const QString text =
+      QInputDialog::getText(Owner(), TitleOr(title), QString::fromStdString(prompt),
+                            QLineEdit::Normal, FromLatin1(defaultAnswer), &ok);
   if (!ok) {
     return std::nullopt;
   }
@@ -128,7 +151,8 @@ QString QtDialogs::QtNameFilters(const std::string &filter) {
 }
 
 std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
-  QFileDialog dialog(QApplication::activeWindow());
+  QPointer<QFileDialog> guarded = new QFileDialog(Owner());
+  QFileDialog &dialog = *guarded;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // Both programs ask their own question before replacing a file; a second one from the dialog
@@ -151,10 +175,16 @@ std::string QtDialogs::FileName(const FileDialogSpec &spec, bool save) {
   if (!spec.fileName.empty()) {
     dialog.selectFile(FromFileName(spec.fileName));
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+  const int result = dialog.exec();
+  if (guarded.isNull()) {
     return {};
   }
-  return ToFileName(dialog.selectedFiles().constFirst());
+  const QStringList picked = dialog.selectedFiles();
+  delete guarded.data();
+  if (result != QDialog::Accepted || picked.isEmpty()) {
+    return {};
+  }
+  return ToFileName(picked.constFirst());
 }
 
 std::string QtDialogs::OpenFileName(const FileDialogSpec &spec) {

@@ -44,6 +44,7 @@ class EepvaneToolsTest : public QObject {
       titles << a->text();
     }
     QCOMPARE(titles, (QStringList{"&File", "&Define", "&Tools", "&Help"}));
+    vane::test::EveryToolsEntryHasItsOwnAccessKey(rig.window.get(), rig.Find<QMenu>("mnuTools"));
   }
 
   void compareWithReaderShowsTheWindowsChoices() {

@@ -26,6 +26,17 @@ class LauncherTest : public QObject {
     QVERIFY(rig.dialogs.boxes.empty());
   }
 
+  // The launcher opens with "Connect to Msr" in the keyboard focus, so Space connects.
+  void connectHasTheKeyboardWhenTheLauncherOpens() {
+    MagvaneRig rig(MagvaneRig::Reader("2.00"));
+    rig.windows.Start();
+    Form2 *launcher = rig.windows.Launcher();
+    QVERIFY(QTest::qWaitForWindowActive(launcher));
+    QCOMPARE(QApplication::focusWidget(), launcher->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(rig.windows.MainMenu() != nullptr && rig.windows.MainMenu()->isVisible());
+  }
+
   // Magvane's own icon, which renders (the SVG image plug-in is there) and is not eepvane's.
   void launcherAndMainMenuCarryTheProgramsIcon() {
     const QImage icon = ProgramIcon(VaneProgram::Magvane).pixmap(32, 32).toImage();

@@ -42,7 +42,7 @@ class HistoryWindowTest : public QObject {
       rig.Connect();
       QAction *verify = Entry(rig.Main(), "mnuVerify");
       QVERIFY(verify != nullptr);
-      QCOMPARE(verify->text(), QStringLiteral("Verify after programming"));
+      QCOMPARE(verify->text(), QStringLiteral("&Verify after programming"));
       QVERIFY(verify->isCheckable());
       QVERIFY(verify->isChecked());
       QVERIFY(rig.app.VerifyAfterProgramming);

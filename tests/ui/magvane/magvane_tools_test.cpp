@@ -50,10 +50,11 @@ class ToolsTest : public QObject {
         captions << a->text();
       }
     }
-    QVERIFY(captions.contains(QString::fromUtf8("Compare with File\u2026")));
-    QVERIFY(captions.contains(QStringLiteral("Compare with Reader")));
-    QVERIFY(captions.contains(QString::fromUtf8("Export Settings\u2026")));
-    QVERIFY(captions.contains(QString::fromUtf8("Print Settings\u2026")));
+    QVERIFY(captions.contains(QString::fromUtf8("Compare with &File\u2026")));
+    QVERIFY(captions.contains(QStringLiteral("Compare with &Reader")));
+    QVERIFY(captions.contains(QString::fromUtf8("&Export Settings\u2026")));
+    QVERIFY(captions.contains(QString::fromUtf8("&Print Settings\u2026")));
+    vane::test::EveryToolsEntryHasItsOwnAccessKey(&m, m.mnuTools);
     // The client area lies below the menu bar.
     QVERIFY(m.MenuBar->geometry().bottom() < m.Label1->geometry().top());
   }

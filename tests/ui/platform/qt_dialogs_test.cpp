@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -185,6 +186,79 @@ class QtDialogsTest : public QObject {
       QWidget *w = QApplication::activeModalWidget();
       QVERIFY(w != nullptr);
       QCOMPARE(w->windowTitle(), QStringLiteral("Magvane"));
+      QMetaObject::invokeMethod(w, "reject");
+    });
+    QVERIFY(!dialogs.InputBox("Value?", "", "5").has_value());
+  }
+
+  // A window that deletes itself on close (compare, history, swipe) is the active one when a
+  // box opens; it closes while the box waits, as a screen reader's close action does it. The
+  // box belongs to the main window, so it stays up and answers; nothing is freed twice.
+  void aBoxOutlivesTheActiveWindowDeletingItself_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"message", "question", "input", "open", "save"}) {
+      QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+  }
+
+  void aBoxOutlivesTheActiveWindowDeletingItself() {
+    QFETCH(QString, kind);
+    QWidget mainWindow;
+    mainWindow.show();
+    QtDialogs::SetOwner(&mainWindow);
+    QPointer<QWidget> closing = new QWidget;
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    closing->show();
+    QApplication::setActiveWindow(closing);
+    QCOMPARE(QApplication::activeWindow(), closing.data());
+
+    QtDialogs dialogs("Magvane");
+    QPointer<QWidget> box;
+    bool deletedUnderTheBox = false;
+    QTimer::singleShot(0, [&] {
+      box = QApplication::activeModalWidget();
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->parentWidget(), &mainWindow);
+      closing->close();  // its deletion is now pending, and runs in the box's event loop
+      QTimer::singleShot(0, [&] {
+        deletedUnderTheBox = closing.isNull();
+        QVERIFY(!box.isNull());
+        QMetaObject::invokeMethod(box, "reject");
+      });
+    });
+    if (kind == "message") {
+      QCOMPARE(int(dialogs.MessageBox("Saved.", "", Icon::Information, Buttons::Ok)),
+               int(Answer::Ok));
+    } else if (kind == "question") {
+      QCOMPARE(int(dialogs.MessageBox("Program?", "", Icon::Question, Buttons::YesNoDefaultNo)),
+               int(Answer::No));
+    } else if (kind == "input") {
+      QVERIFY(!dialogs.InputBox("Value?", "", "5").has_value());
+    } else {
+      FileDialogSpec spec;
+      QCOMPARE(kind == "save" ? dialogs.SaveFileName(spec) : dialogs.OpenFileName(spec), "");
+    }
+    QVERIFY(deletedUnderTheBox);
+    QVERIFY2(box.isNull(), "the box is gone once it answered");
+    QtDialogs::SetOwner(nullptr);
+  }
+
+  void aBoxWhoseOwnerGoesEndsAsIfClosed() {
+    QPointer<QWidget> owner = new QWidget;
+    owner->show();
+    QtDialogs::SetOwner(owner);
+    QtDialogs dialogs("Magvane");
+    QTimer::singleShot(0, [&] {
+      QVERIFY(QApplication::activeModalWidget() != nullptr);
+      delete owner.data();
+    });
+    QCOMPARE(int(dialogs.MessageBox("Program?", "", Icon::Question, Buttons::YesNoDefaultNo)),
+             int(Answer::No));
+    QCOMPARE(QtDialogs::Owner(), nullptr);
+    QTimer::singleShot(0, [] {
+      QWidget *w = QApplication::activeModalWidget();
+      QVERIFY(w != nullptr);
+      QCOMPARE(w->parentWidget(), nullptr);
       QMetaObject::invokeMethod(w, "reject");
     });
     QVERIFY(!dialogs.InputBox("Value?", "", "5").has_value());
