@@ -16,7 +16,9 @@ namespace vane {
 inline constexpr const char *kCompareTitle = "Compare Settings";
 inline constexpr const char *kShowAllCaption = "&Show all settings";
 inline constexpr const char *kIdentical = "The settings are identical.";
-inline constexpr const char *kThisWindowColumn = "In this window";
+// The column of the configuration the program holds now (what it would program), named so that
+// it reads right inside the compare window too.
+inline constexpr const char *kThisWindowColumn = "In the program now";
 inline constexpr const char *kReaderColumn = "In the reader";
 
 // The settings of the window's configuration next to another one (a file's, the reader's): the

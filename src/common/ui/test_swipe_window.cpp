@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vane {
 
@@ -152,14 +155,41 @@ TestSwipeWindow::TestSwipeWindow(Source source, QWidget *parent)
   main->addWidget(lblTotals);
   main->addWidget(lblNotes);
   main->addLayout(buttons);
-  resize(fontMetrics().averageCharWidth() * 90, fontMetrics().lineSpacing() * 36);
 
   const int host = cboHostLayout->findData(DesktopLayout());
   cboHostLayout->setCurrentIndex(host < 0 ? 0 : host);
   connect(cboHostLayout, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
   connect(cboSample, &QComboBox::activated, this, [this](int index) { TakeSample(index); });
   TakeSample(0);
+  OpeningSize();
   qApp->installEventFilter(this);
+}
+
+void TestSwipeWindow::OpeningSize() {
+  constexpr int kRowsShown = 6;
+  QHeaderView *columns = grdStrokes->horizontalHeader();
+  const QHeaderView *rows = grdStrokes->verticalHeader();
+  // The columns at their contents' width, the last one not stretched to the room it has now.
+  columns->setStretchLastSection(false);
+  grdStrokes->resizeColumnsToContents();
+  const int columnsWidth = columns->length();
+  columns->setStretchLastSection(true);
+  const int frame = 2 * grdStrokes->frameWidth();
+  const QSize table(columnsWidth + rows->sizeHint().width() + frame +
+                        grdStrokes->verticalScrollBar()->sizeHint().width(),
+                    columns->sizeHint().height() + kRowsShown * rows->defaultSectionSize() + frame +
+                        grdStrokes->horizontalScrollBar()->sizeHint().height());
+  // The layout's own wish holds the table at its default size; the table's share grows to the
+  // room it needs.
+  const QSize whole = sizeHint();
+  const QMargins margins = layout()->contentsMargins();
+  QSize size(std::max({whole.width(), table.width() + margins.left() + margins.right(),
+                       fontMetrics().averageCharWidth() * 90}),
+             whole.height() + std::max(0, table.height() - grdStrokes->sizeHint().height()));
+  if (const QScreen *s = screen(); s != nullptr) {
+    size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+  }
+  resize(size);
 }
 
 TestSwipeWindow::~TestSwipeWindow() {
@@ -289,10 +319,15 @@ void TestSwipeWindow::Show(const settings::SwipePreview &p) {
                  : QStringLiteral("yes, the reader means %1")
                        .arg(s.expected.empty() ? QStringLiteral("nothing") : Utf8(s.expected))));
   }
-  lblTotals->setText(QStringLiteral("Key codes sent: %1    Output time: %2 ms at %3 ms a code")
-                         .arg(p.strokes.size())
-                         .arg(p.durationMs)
-                         .arg(p.delayMs));
+  // Without a delay there is no output time to speak of: the codes go out as fast as the
+  // keyboard takes them.
+  lblTotals->setText(
+      p.delayMs == 0
+          ? QStringLiteral("Key codes sent: %1    No delay between codes").arg(p.strokes.size())
+          : QStringLiteral("Key codes sent: %1    Output time: %2 ms, %3 ms between codes")
+                .arg(p.strokes.size())
+                .arg(p.durationMs)
+                .arg(p.delayMs));
   QStringList notes;
   for (const std::string &n : p.notes) {
     notes << Utf8(n);

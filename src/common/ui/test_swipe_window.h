@@ -62,6 +62,9 @@ class TestSwipeWindow : public QWidget {
 
  private:
   void TakeSample(int index);
+  // The size the window opens with: room for several key strokes with every column of the
+  // table, beside everything else, within the screen.
+  void OpeningSize();
   void CheckConfiguration();
   settings::Card CurrentCard() const;
   void Show(const settings::SwipePreview &p);

@@ -1,12 +1,38 @@
 #include "eepvane/ui/current_setting_list.h"
 
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 
 namespace vane::eepvane {
 
+namespace {
+
+// The rows' lists each show their current value as the selected entry; drawn selected in every
+// row at once they read as a multiple selection. Only the list with the keyboard focus draws its
+// selection; the others show their value as plain text.
+class FocusedSelectionDelegate : public QStyledItemDelegate {
+ public:
+  explicit FocusedSelectionDelegate(QAbstractItemView *view)
+      : QStyledItemDelegate(view), view_(view) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!view_->hasFocus()) {
+      option->state &= ~QStyle::State_Selected;
+    }
+  }
+
+ private:
+  QAbstractItemView *view_;
+};
+
+}  // namespace
+
 CurrentSettingList::CurrentSettingList(QWidget *parent) : QListWidget(parent) {
+  setItemDelegate(new FocusedSelectionDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,6 +49,16 @@ void CurrentSettingList::SetEntries(const QStringList &entries) {
     auto *item = new QListWidgetItem(e, this);
     item->setSizeHint(QSize(10, line));
   }
+}
+
+void CurrentSettingList::focusInEvent(QFocusEvent *event) {
+  QListWidget::focusInEvent(event);
+  viewport()->update();
+}
+
+void CurrentSettingList::focusOutEvent(QFocusEvent *event) {
+  QListWidget::focusOutEvent(event);
+  viewport()->update();
 }
 
 void CurrentSettingList::ShowSelected() {

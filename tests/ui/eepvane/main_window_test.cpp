@@ -34,7 +34,25 @@ class MainWindowTest : public QObject {
   void scanCodeSwitchSendsNothing();
   void closeBoxShutsPortAccessDown();
   void closingDuringAReadWaitsForItsEnd();
+  void onlyTheFocusedRowShowsItsValueSelected();
 };
+
+namespace {
+
+// Pixels of the selection's colour in what the list shows.
+int HighlightPixels(QListWidget *list) {
+  const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+  const QImage image = list->viewport()->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      count += image.pixelColor(x, y) == highlight ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+}  // namespace
 
 void MainWindowTest::startUpWithReaderFillsEveryPage() {
   Rig rig;
@@ -302,6 +320,28 @@ void MainWindowTest::closingDuringAReadWaitsForItsEnd() {
   QVERIFY(rig.app->PortShutDown());
   QVERIFY(!rig.window->isVisible());
   QCOMPARE(rig.quits, 1);
+}
+
+void MainWindowTest::onlyTheFocusedRowShowsItsValueSelected() {
+  Rig rig;
+  rig.Start();
+  rig.window->show();
+  rig.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+  QListWidget *first = rig.List(5);
+  QListWidget *second = rig.List(7);
+  QVERIFY(first != nullptr && second != nullptr);
+  QCOMPARE(first->selectedItems().size(), 1);
+  QCOMPARE(second->selectedItems().size(), 1);
+  rig.window->setFocus();
+  QCOMPARE(HighlightPixels(first), 0);
+  QCOMPARE(HighlightPixels(second), 0);
+  first->setFocus(Qt::TabFocusReason);
+  QVERIFY(HighlightPixels(first) > 0);
+  QCOMPARE(HighlightPixels(second), 0);
+  QTest::keyClick(first, Qt::Key_Tab);
+  QVERIFY(!first->hasFocus());
+  QCOMPARE(HighlightPixels(first), 0);
 }
 
 }  // namespace vane::eepvane

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@ class MagvaneSwipeTest : public QObject {
   void aPreambleEditShowsInThePreview();
   void cardEditsByKeyboardAndScreenReader();
   void aForeignHostLayoutMarksChangedCharacters();
+  void opensShowingSeveralKeyStrokesWithEveryColumn();
 
  private:
   static TestSwipeWindow *Open(MagvaneRig &rig) {
@@ -103,9 +105,8 @@ void MagvaneSwipeTest::cardEditsByKeyboardAndScreenReader() {
   swipe->txtTrack[1]->selectAll();
   QTest::keyClicks(swipe->txtTrack[1], "123=45");
   QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), QStringLiteral(";123=45?{CR}"));
-  QCOMPARE(swipe->lblTotals->text(),
-           QStringLiteral("Key codes sent: %1    Output time: 0 ms at 0 ms a code")
-               .arg(swipe->Preview().strokes.size()));
+  QCOMPARE(swipe->lblTotals->text(), QStringLiteral("Key codes sent: %1    No delay between codes")
+                                         .arg(swipe->Preview().strokes.size()));
 
   // A letter cannot be on track 2: the preview says so and still shows what would be sent.
   QTest::keyClicks(swipe->txtTrack[1], "A");
@@ -117,6 +118,26 @@ void MagvaneSwipeTest::cardEditsByKeyboardAndScreenReader() {
   QCOMPARE(swipe->grdStrokes->rowCount(), 0);
   QVERIFY(swipe->lblNotes->text().contains(
       "Track 2 is unreadable: the reader sends nothing for the swipe."));
+}
+
+void MagvaneSwipeTest::opensShowingSeveralKeyStrokesWithEveryColumn() {
+  MagvaneRig rig(MagvaneRig::Reader("2.00"));
+  rig.Connect();
+  rig.Main().Command1->click();
+  TestSwipeWindow *swipe = Open(rig);
+  QVERIFY(swipe != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(swipe));
+  QTableWidget *table = swipe->grdStrokes;
+  QVERIFY(table->rowCount() > 5);
+  const int rowHeight = table->rowHeight(0);
+  QVERIFY2(table->viewport()->height() >= 5 * rowHeight,
+           qPrintable(QStringLiteral("%1 px for rows of %2 px")
+                          .arg(table->viewport()->height())
+                          .arg(rowHeight)));
+  QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+           qPrintable(QStringLiteral("columns of %1 px in %2 px")
+                          .arg(table->horizontalHeader()->length())
+                          .arg(table->viewport()->width())));
 }
 
 void MagvaneSwipeTest::aForeignHostLayoutMarksChangedCharacters() {

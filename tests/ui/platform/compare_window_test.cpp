@@ -90,6 +90,7 @@ class CompareWindowTest : public QObject {
     w->show();
     QCOMPARE(w->windowTitle(), QStringLiteral("Compare Settings"));
     QCOMPARE(w->lblSummary->text(), QStringLiteral("3 settings differ."));
+    QCOMPARE(w->grdSettings->horizontalHeaderItem(2)->text(), QStringLiteral("In the program now"));
     QCOMPARE(w->grdSettings->horizontalHeaderItem(3)->text(), QStringLiteral("In the reader"));
     QCOMPARE(w->grdSettings->rowCount(), 3);
     // In catalogue order, each with both values; the screen reader reads what the eye sees.
