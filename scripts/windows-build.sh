@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  googletest wine wine64 xvfb xauth xdotool nsis zip unzip xz-utils fonts-dejavu-core librsvg2-bin icoutils
+  googletest wine wine64 fonts-wine xvfb xauth xdotool nsis zip unzip xz-utils fonts-dejavu-core \
+  librsvg2-bin icoutils
 build=build-win
 
 # Qt for MinGW, unpacked once into the build folder (again when the archive is newer).

@@ -17,6 +17,14 @@ setup=$(ls "$build"/magvane-*-win64.exe)
 work=$(mktemp -d /tmp/vane-winpkg.XXXXXX)
 # A prefix of its own, so the installer writes into a Windows nobody else uses.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# Wine's menu builder would copy the Start menu entries and their icons into this user's desktop
+# (~/.local/share/applications/wine); the check leaves the home as it was.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+touch "$work/started"
+desktop_entries() {
+  find "$HOME/.local/share/applications" "$HOME/.local/share/icons" -path '*wine*' -type f \
+    -newer "$work/started" 2>/dev/null | sort
+}
 started=""
 cleanup() {
   local status=$?
@@ -80,6 +88,8 @@ for entry in Magvane.lnk Eepvane.lnk; do
   grep -q "/$entry\$" <<<"$menu" || fail "no Start-menu entry $entry (found: $menu)"
 done
 [ -f "$installed/Uninstall.exe" ] || fail "the setup program left no uninstaller"
+[ -z "$(desktop_entries)" ] ||
+  fail "the setup program wrote into this user's desktop: $(desktop_entries)"
 "$here/wine-run.sh" 'C:\Magvane\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller failed: $(cat "$work/uninstall.log")"
 wineserver --wait
