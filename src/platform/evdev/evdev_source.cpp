@@ -75,8 +75,7 @@ std::unique_ptr<LibevdevSource> LibevdevSource::Open(const std::string &devicePa
     }
     const char *name = libevdev_get_name(device);
     const std::string deviceName = name != nullptr ? name : "";
-    const bool onController = libevdev_get_id_bustype(device) == kControllerKeyboardBus;
-    if (!devicePath.empty() || (deviceName == kControllerKeyboardName && onController)) {
+    if (!devicePath.empty() || deviceName == kControllerKeyboardName) {
       result = OpenKeyboardResult::Opened;
       return std::unique_ptr<LibevdevSource>(new LibevdevSource(fd, device, path, deviceName));
     }

@@ -44,8 +44,8 @@ class LibevdevSource : public EvdevSource {
   // checks the path first. A descriptor, or -1 with errno set.
   using DeviceOpener = std::function<int(const std::string &path)>;
 
-  // devicePath empty: the first /dev/input/event* device named kControllerKeyboardName on the
-  // controller's bus. On failure error says what was tried.
+  // devicePath empty: the first /dev/input/event* device named kControllerKeyboardName. On
+  // failure error says what was tried. (The helper checks the bus of whatever this opens.)
   static std::unique_ptr<LibevdevSource> Open(const std::string &devicePath,
                                               OpenKeyboardResult &result, std::string &error,
                                               const DeviceOpener &openDevice = nullptr);
