@@ -10,10 +10,10 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "eepvane/model/eepvane_app.h"
+#include "eepvane/app/eepvane_app.h"
 #include "eepvane/model/settings_file.h"
+#include "magvane/app/magvane_app.h"
 #include "magvane/model/config_files.h"
-#include "magvane/model/magvane_app.h"
 #include "runtime/qt_runtime.h"
 
 namespace {

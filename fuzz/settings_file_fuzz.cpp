@@ -1,6 +1,6 @@
 // Eepvane's settings file on any content: a short or oversized file changes nothing; a taken
 // one gives entries 0..127 from its first 512 bytes, and saving them gives those bytes back.
-#include "eepvane/model/image_operations.h"
+#include "eepvane/app/image_operations.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -1,11 +1,11 @@
 #include <QApplication>
 
-#include "common/ui/history_window.h"
 #include "common/ui/program_icon.h"
-#include "magvane/model/magvane_app.h"
+#include "magvane/app/magvane_app.h"
 #include "magvane/ui/magvane_windows.h"
 #include "runtime/qt_runtime.h"
 #include "settings/history.h"
+#include "settings/ui/history_window.h"
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);

@@ -13,6 +13,18 @@ namespace vane::settings {
 
 namespace {
 
+using platform::HostKeyboard;
+using platform::kExtended;
+using platform::KeyboardLayout;
+using platform::KeyPress;
+using platform::kPauseKey;
+using platform::LayoutForLanguage;
+using platform::ReaderLanguages;
+using platform::Set2Bytes;
+using platform::Set2Key;
+using platform::Set2Text;
+using platform::VisibleText;
+
 constexpr int kTracks = 3;
 
 // One entry of a text the reader sends.

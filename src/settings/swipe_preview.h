@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/keyboard_layout.h"
+#include "platform/layout/keyboard_layout.h"
 #include "settings/settings_catalogue.h"
 
 // Test swipe: what a host receives when a card is swiped through a reader with a given
@@ -125,7 +125,7 @@ std::string TrackDataProblem(int track, const std::string &data);
 
 // One code the reader sends.
 struct SwipeStroke {
-  Set2Key key = 0;
+  platform::Set2Key key = 0;
   bool make = true;
   std::string bytes;     // "E0 F0 11"
   std::string part;      // "Track 2 data"

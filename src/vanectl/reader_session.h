@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "eepvane/model/eepvane_app.h"
-#include "magvane/model/magvane_app.h"
+#include "eepvane/app/eepvane_app.h"
+#include "magvane/app/magvane_app.h"
 #include "platform/platform.h"
 #include "settings/settings_catalogue.h"
 #include "settings/verification.h"

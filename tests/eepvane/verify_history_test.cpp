@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "eepvane/model/eepvane_app.h"
+#include "eepvane/app/eepvane_app.h"
 #include "settings/history.h"
 #include "settings/verification.h"
 #include "support/virtual_platform.h"

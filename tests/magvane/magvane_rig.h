@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "magvane/app/magvane_app.h"
 #include "magvane/model/config_files.h"
-#include "magvane/model/magvane_app.h"
 #include "support/support.h"
 #include "support/virtual_platform.h"
 

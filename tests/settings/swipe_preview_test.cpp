@@ -401,7 +401,7 @@ struct LocaleCase {
 };
 class LocaleLayouts : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(LocaleLayouts, DesktopLocaleGivesAHostLayout) {
-  EXPECT_EQ(LayoutForLocale(GetParam().locale), GetParam().layout);
+  EXPECT_EQ(platform::LayoutForLocale(GetParam().locale), GetParam().layout);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleLayouts,
                          ::testing::Values(LocaleCase{"de_DE.UTF-8", "de"},

@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "eepvane/model/eepvane_app.h"
+#include "eepvane/app/eepvane_app.h"
 #include "soak.h"
 #include "support/support.h"
 

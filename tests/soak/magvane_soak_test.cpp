@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
+#include "magvane/app/magvane_app.h"
 #include "magvane/model/advanced_form.h"
 #include "magvane/model/config_files.h"
-#include "magvane/model/magvane_app.h"
 #include "magvane/model/msr_settings_form.h"
 #include "soak.h"
 #include "support/support.h"

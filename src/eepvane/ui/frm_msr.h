@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "common/ui/about_dialog.h"
-#include "common/ui/compare_window.h"
-#include "common/ui/history_window.h"
 #include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
-#include "eepvane/model/eepvane_app.h"
+#include "eepvane/app/eepvane_app.h"
 #include "eepvane/model/item_table.h"
 #include "eepvane/ui/msr_layout.h"
+#include "settings/ui/compare_window.h"
+#include "settings/ui/history_window.h"
 
 class QGroupBox;
 class QMenu;

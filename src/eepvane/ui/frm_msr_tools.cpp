@@ -1,9 +1,9 @@
 #include <QMenu>
 
 #include "common/ui/menu_entry.h"
-#include "common/ui/test_swipe_window.h"
 #include "eepvane/ui/frm_msr.h"
 #include "settings/settings_export.h"
+#include "settings/ui/swipe_preview_window.h"
 
 namespace vane::eepvane {
 
@@ -87,15 +87,15 @@ void frmMsr::AddSwipeEntries(QMenu &tools) {
   tools.addSeparator();
   connect(AddMenuEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this,
           [this] {
-            TestSwipeWindow *window = findChild<TestSwipeWindow *>();
+            SwipePreviewWindow *window = findChild<SwipePreviewWindow *>();
             if (window == nullptr) {
-              TestSwipeWindow::Source source{[] { return settings::ReaderFamily::Fw17; },
-                                             [this] {
-                                               const auto &image = app_.Model.EepromImage;
-                                               return std::vector<int32_t>(image.begin(),
-                                                                           image.begin() + 128);
-                                             }};
-              window = new TestSwipeWindow(std::move(source), this);
+              SwipePreviewWindow::Source source{[] { return settings::ReaderFamily::Fw17; },
+                                                [this] {
+                                                  const auto &image = app_.Model.EepromImage;
+                                                  return std::vector<int32_t>(image.begin(),
+                                                                              image.begin() + 128);
+                                                }};
+              window = new SwipePreviewWindow(std::move(source), this);
             }
             window->show();
             window->raise();

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "magvane/model/magvane_app.h"
+#include "magvane/app/magvane_app.h"
 
 namespace vane::magvane {
 

@@ -2,10 +2,10 @@
 
 #include "common/text.h"
 #include "common/ui/menu_entry.h"
-#include "common/ui/test_swipe_window.h"
 #include "magvane/model/config_files.h"
 #include "magvane/ui/magvane_windows.h"
 #include "settings/settings_export.h"
+#include "settings/ui/swipe_preview_window.h"
 
 namespace vane::magvane {
 
@@ -108,15 +108,15 @@ void MagvaneWindows::AddSwipeEntries(QMenu &tools) {
   connect(AddMenuEntry(tools, "mnuTestSwipe", kTestSwipeMenuText), &QAction::triggered, this,
           [this] {
             mainqv310 &main = LoadMainMenu();
-            TestSwipeWindow *window = main.findChild<TestSwipeWindow *>();
+            SwipePreviewWindow *window = main.findChild<SwipePreviewWindow *>();
             if (window == nullptr) {
-              TestSwipeWindow::Source source{
+              SwipePreviewWindow::Source source{
                   [this] { return settings::FamilyForLayout(app_.Tables.Fw200Mode); },
                   [this] {
                     return std::vector<int32_t>(app_.Tables.MsrTable.begin(),
                                                 app_.Tables.MsrTable.begin() + 256);
                   }};
-              window = new TestSwipeWindow(std::move(source), &main);
+              window = new SwipePreviewWindow(std::move(source), &main);
             }
             window->show();
             window->raise();

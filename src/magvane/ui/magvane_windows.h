@@ -6,19 +6,19 @@
 #include <memory>
 
 #include "common/busy.h"
-#include "common/ui/compare_window.h"
-#include "common/ui/history_window.h"
 #include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
-#include "magvane/model/magvane_app.h"
+#include "magvane/app/magvane_app.h"
 #include "magvane/ui/default_qv310.h"
 #include "magvane/ui/form2.h"
 #include "magvane/ui/mainqv310.h"
 #include "magvane/ui/msr_advance.h"
 #include "magvane/ui/msrp1.h"
 #include "settings/settings_sheet.h"
+#include "settings/ui/compare_window.h"
+#include "settings/ui/history_window.h"
 
 namespace vane::magvane {
 

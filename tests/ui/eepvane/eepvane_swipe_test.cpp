@@ -5,8 +5,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "common/ui/test_swipe_window.h"
 #include "eepvane_rig.h"
+#include "settings/ui/swipe_preview_window.h"
 
 using vane::eepvane::test::Rig;
 
@@ -27,7 +27,7 @@ void EepvaneSwipeTest::anItemChoiceShowsInThePreview() {
   QVERIFY(action != nullptr);
   QCOMPARE(action->text(), QString::fromUtf8("Test &Swipe\u2026"));
   action->trigger();
-  auto *swipe = rig.window->findChild<TestSwipeWindow *>();
+  auto *swipe = rig.window->findChild<SwipePreviewWindow *>();
   QVERIFY(swipe != nullptr && swipe->isVisible());
   swipe->cboHostLayout->setCurrentIndex(swipe->cboHostLayout->findText("US"));
   QVERIFY(swipe->lblReader->text().startsWith("Reader: firmware 1.7"));

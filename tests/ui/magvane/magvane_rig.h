@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/ui/prepost_dialog.h"
+#include "magvane/app/magvane_app.h"
 #include "magvane/model/config_files.h"
-#include "magvane/model/magvane_app.h"
 #include "magvane/ui/magvane_windows.h"
 #include "support/support.h"
 #include "support/virtual_platform.h"

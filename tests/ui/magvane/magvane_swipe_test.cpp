@@ -9,8 +9,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "common/ui/test_swipe_window.h"
 #include "magvane_rig.h"
+#include "settings/ui/swipe_preview_window.h"
 #ifdef _WIN32
 #include "platform/win32/win32_keyboard_hook.h"
 #endif
@@ -31,13 +31,13 @@ class MagvaneSwipeTest : public QObject {
   void opensShowingSeveralKeyStrokesWithEveryColumn();
 
  private:
-  static TestSwipeWindow *Open(MagvaneRig &rig) {
+  static SwipePreviewWindow *Open(MagvaneRig &rig) {
     auto *action = rig.Main().findChild<QAction *>(QStringLiteral("mnuTestSwipe"));
     if (action == nullptr) {
       return nullptr;
     }
     action->trigger();
-    auto *window = rig.Main().findChild<TestSwipeWindow *>();
+    auto *window = rig.Main().findChild<SwipePreviewWindow *>();
     if (window != nullptr) {
       window->cboHostLayout->setCurrentIndex(window->cboHostLayout->findText("US"));
     }
@@ -51,7 +51,7 @@ void MagvaneSwipeTest::aPreambleEditShowsInThePreview() {
   MagvaneRig rig(MagvaneRig::Reader("2.00"));
   rig.Connect();
   rig.Main().Command1->click();  // "Read Device"
-  TestSwipeWindow *swipe = Open(rig);
+  SwipePreviewWindow *swipe = Open(rig);
   QVERIFY(swipe != nullptr);
   QCOMPARE(rig.Main().findChild<QAction *>("mnuTestSwipe")->text(),
            QString::fromUtf8("Test &Swipe\u2026"));
@@ -78,7 +78,7 @@ void MagvaneSwipeTest::aPreambleEditShowsInThePreview() {
 
   // Asked for again, the one window comes back.
   rig.Main().findChild<QAction *>("mnuTestSwipe")->trigger();
-  QCOMPARE(rig.Main().findChildren<TestSwipeWindow *>().size(), 1);
+  QCOMPARE(rig.Main().findChildren<SwipePreviewWindow *>().size(), 1);
 
   if (const QByteArray shot = qgetenv("VANE_SWIPE_SCREENSHOT"); !shot.isEmpty()) {
     rig.app.Tables.MsrTable[68] = '3';  // GERMANY, on the US host: the changes show
@@ -92,7 +92,7 @@ void MagvaneSwipeTest::cardEditsByKeyboardAndScreenReader() {
   MagvaneRig rig(MagvaneRig::Reader("2.00"));
   rig.Connect();
   rig.Main().Command1->click();
-  TestSwipeWindow *swipe = Open(rig);
+  SwipePreviewWindow *swipe = Open(rig);
   QVERIFY(swipe != nullptr);
 
   // The third sample holds track 2 only; the arrow key picks it.
@@ -124,7 +124,7 @@ void MagvaneSwipeTest::opensShowingSeveralKeyStrokesWithEveryColumn() {
   MagvaneRig rig(MagvaneRig::Reader("2.00"));
   rig.Connect();
   rig.Main().Command1->click();
-  TestSwipeWindow *swipe = Open(rig);
+  SwipePreviewWindow *swipe = Open(rig);
   QVERIFY(swipe != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(swipe));
   QTableWidget *table = swipe->grdStrokes;
@@ -145,7 +145,7 @@ void MagvaneSwipeTest::aForeignHostLayoutMarksChangedCharacters() {
   rig.Connect();
   rig.Main().Command1->click();
   rig.app.Tables.MsrTable[68] = '3';  // GERMANY
-  TestSwipeWindow *swipe = Open(rig);
+  SwipePreviewWindow *swipe = Open(rig);
   QVERIFY(swipe != nullptr);
   swipe->txtTrack[0]->setText("ZY");
   swipe->txtTrack[1]->clear();

@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "common/ui/compare_window.h"
 #include "common/ui/settings_print.h"
 #include "settings/settings_sheet.h"
+#include "settings/ui/compare_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/support.h"
 #include "ui/tools_steps.h"

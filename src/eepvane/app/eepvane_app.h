@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/waiting_view.h"
+#include "eepvane/app/image_operations.h"
 #include "eepvane/channel/controller.h"
 #include "eepvane/channel/eeprom_transfer.h"
 #include "eepvane/model/eeprom_model.h"
-#include "eepvane/model/image_operations.h"
 #include "eepvane/model/row_model.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "common/ui/history_window.h"
+#include "settings/ui/history_window.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,11 +10,11 @@
 #include <string>
 #include <tuple>
 
+#include "platform/layout/keyboard_layout.h"
+#include "platform/layout/layout_backend.h"
 #include "platform/win32/windows_api.h"
-#include "settings/keyboard_layout.h"
-#include "settings/layout_backend.h"
 
-namespace vane::settings {
+namespace vane::platform {
 
 namespace {
 
@@ -483,4 +483,4 @@ std::string HostKeyboard::Feed(Set2Key key, bool make) {
   return altHeld ? "{Alt " + utf8 + "}" : utf8;
 }
 
-}  // namespace vane::settings
+}  // namespace vane::platform

@@ -1,4 +1,4 @@
-#include "eepvane/model/eepvane_app.h"
+#include "eepvane/app/eepvane_app.h"
 
 namespace vane::eepvane {
 

@@ -25,7 +25,7 @@ inline constexpr const char *kTestSwipeMenuText = "Test &Swipe\u2026";
 // configuration the program's windows hold now. It follows that configuration by itself: after
 // every click, key or focus change anywhere in the program it looks again, and previews anew
 // when the configuration differs, so an edit in a settings window shows at once.
-class TestSwipeWindow : public QWidget {
+class SwipePreviewWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -34,8 +34,8 @@ class TestSwipeWindow : public QWidget {
     std::function<settings::ReaderFamily()> family;
     std::function<std::vector<int32_t>()> cells;
   };
-  explicit TestSwipeWindow(Source source, QWidget *parent = nullptr);
-  ~TestSwipeWindow() override;
+  explicit SwipePreviewWindow(Source source, QWidget *parent = nullptr);
+  ~SwipePreviewWindow() override;
 
   // The host layout chosen at the start: the desktop's when one of the list, else US.
   static QString DesktopLayout();

@@ -4,12 +4,12 @@
 #include <optional>
 #include <span>
 
-#include "settings/keyboard_layout.h"
+#include "platform/layout/keyboard_layout.h"
 
 // What the shared keyboard-layout code and a system's back-end (xkb/, win32/) tell each other:
 // the keyboard's wiring, the same for every layout, and what a layout answers for the reader's
 // typing. Each back-end defines KeyboardLayout::Impl, Load and HostKeyboard.
-namespace vane::settings {
+namespace vane::platform {
 
 struct KeyWire {
   Set2Key set2;
@@ -33,4 +33,4 @@ std::optional<Set2Key> ControlKeyFor(const KeyboardLayout::Impl &layout, char32_
 // Latin-1 forms), with the modifiers it needs.
 std::optional<KeyPress> DeadKeyFor(const KeyboardLayout::Impl &layout, char32_t c);
 
-}  // namespace vane::settings
+}  // namespace vane::platform

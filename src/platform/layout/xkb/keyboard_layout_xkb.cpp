@@ -1,5 +1,5 @@
 // The keyboard-layout back-end of Linux: libxkbcommon with the system's XKB data.
-#include "settings/keyboard_layout.h"
+#include "platform/layout/keyboard_layout.h"
 
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -9,9 +9,9 @@
 #include <bit>
 #include <map>
 
-#include "settings/layout_backend.h"
+#include "platform/layout/layout_backend.h"
 
-namespace vane::settings {
+namespace vane::platform {
 
 namespace {
 
@@ -314,4 +314,4 @@ std::string HostKeyboard::Feed(Set2Key key, bool make) {
   return text;
 }
 
-}  // namespace vane::settings
+}  // namespace vane::platform

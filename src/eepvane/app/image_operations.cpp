@@ -1,4 +1,4 @@
-#include "eepvane/model/image_operations.h"
+#include "eepvane/app/image_operations.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "magvane/model/magvane_app.h"
+#include "magvane/app/magvane_app.h"
 
 #include <chrono>
 

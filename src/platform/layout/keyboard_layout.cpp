@@ -1,13 +1,13 @@
-#include "settings/keyboard_layout.h"
+#include "platform/layout/keyboard_layout.h"
 
 #include <cstdio>
 
-#include "settings/layout_backend.h"
+#include "platform/layout/layout_backend.h"
 
 // What every keyboard-layout back-end shares: the keyboard's wiring, the bytes of a key code,
 // the reader's languages and the visible form of a text. The layouts themselves come from the
 // system (xkb/ on Linux, win32/ on Windows).
-namespace vane::settings {
+namespace vane::platform {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::string VisibleText(const std::string &utf8) {
   return out;
 }
 
-}  // namespace vane::settings
+}  // namespace vane::platform

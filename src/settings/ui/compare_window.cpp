@@ -1,4 +1,4 @@
-#include "common/ui/compare_window.h"
+#include "settings/ui/compare_window.h"
 
 #include <QCheckBox>
 #include <QFile>

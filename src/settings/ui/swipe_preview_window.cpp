@@ -1,4 +1,4 @@
-#include "common/ui/test_swipe_window.h"
+#include "settings/ui/swipe_preview_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ QTableWidgetItem *Cell(const QString &text) {
 
 }  // namespace
 
-TestSwipeWindow::TestSwipeWindow(Source source, QWidget *parent)
+SwipePreviewWindow::SwipePreviewWindow(Source source, QWidget *parent)
     : QWidget(parent, Qt::Window), source_(std::move(source)) {
   setObjectName(QStringLiteral("frmTestSwipe"));
   setWindowTitle(QString::fromLatin1(kTestSwipeCaption));
@@ -90,7 +90,7 @@ TestSwipeWindow::TestSwipeWindow(Source source, QWidget *parent)
   auto *hostRow = new QHBoxLayout;
   cboHostLayout = new QComboBox(this);
   cboHostLayout->setObjectName(QStringLiteral("cboHostLayout"));
-  for (const settings::LanguageLayout &l : settings::ReaderLanguages()) {
+  for (const platform::LanguageLayout &l : platform::ReaderLanguages()) {
     cboHostLayout->addItem(QString::fromLatin1(l.language), QString::fromLatin1(l.layout));
   }
   auto *hostLabel = new QLabel(QStringLiteral("&Host keyboard layout:"), this);
@@ -165,7 +165,7 @@ TestSwipeWindow::TestSwipeWindow(Source source, QWidget *parent)
   qApp->installEventFilter(this);
 }
 
-void TestSwipeWindow::OpeningSize() {
+void SwipePreviewWindow::OpeningSize() {
   constexpr int kRowsShown = 6;
   QHeaderView *columns = grdStrokes->horizontalHeader();
   const QHeaderView *rows = grdStrokes->verticalHeader();
@@ -192,17 +192,17 @@ void TestSwipeWindow::OpeningSize() {
   resize(size);
 }
 
-TestSwipeWindow::~TestSwipeWindow() {
+SwipePreviewWindow::~SwipePreviewWindow() {
   qApp->removeEventFilter(this);
 }
 
-QString TestSwipeWindow::DesktopLayout() {
+QString SwipePreviewWindow::DesktopLayout() {
   const QInputMethod *input = QGuiApplication::inputMethod();
   const QLocale locale = input != nullptr ? input->locale() : QLocale::system();
-  return QString::fromStdString(settings::LayoutForLocale(locale.name().toStdString()));
+  return QString::fromStdString(platform::LayoutForLocale(locale.name().toStdString()));
 }
 
-void TestSwipeWindow::TakeSample(int index) {
+void SwipePreviewWindow::TakeSample(int index) {
   const auto &cards = settings::SampleCards();
   if (index < 0 || index >= static_cast<int>(cards.size())) {
     return;
@@ -216,7 +216,7 @@ void TestSwipeWindow::TakeSample(int index) {
   Refresh();
 }
 
-settings::Card TestSwipeWindow::CurrentCard() const {
+settings::Card SwipePreviewWindow::CurrentCard() const {
   settings::Card card;
   for (size_t t = 0; t < 3; ++t) {
     card.tracks[t].data = txtTrack[t]->text().toLatin1().toStdString();
@@ -225,7 +225,7 @@ settings::Card TestSwipeWindow::CurrentCard() const {
   return card;
 }
 
-bool TestSwipeWindow::eventFilter(QObject *watched, QEvent *event) {
+bool SwipePreviewWindow::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
@@ -243,14 +243,14 @@ bool TestSwipeWindow::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TestSwipeWindow::CheckConfiguration() {
+void SwipePreviewWindow::CheckConfiguration() {
   checkPending_ = false;
   if (source_.family() != lastFamily_ || source_.cells() != lastCells_) {
     Refresh();
   }
 }
 
-void TestSwipeWindow::Refresh() {
+void SwipePreviewWindow::Refresh() {
   lastFamily_ = source_.family();
   lastCells_ = source_.cells();
   const std::string host = cboHostLayout->currentData().toString().toStdString();
@@ -258,7 +258,7 @@ void TestSwipeWindow::Refresh() {
   Show(preview_);
 }
 
-void TestSwipeWindow::Show(const settings::SwipePreview &p) {
+void SwipePreviewWindow::Show(const settings::SwipePreview &p) {
   lblReader->setText(QStringLiteral("Reader: %1, keyboard language %2, output delay %3 ms")
                          .arg(FamilyText(lastFamily_), Utf8(p.readerLanguage))
                          .arg(p.delayMs));

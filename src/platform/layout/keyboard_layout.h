@@ -11,7 +11,7 @@
 // character, and what a host with a given layout makes of the keys it receives. Keys are named
 // by PS/2 scan code set 2, the codes the reader sends. Layouts are named by their short XKB
 // names ("us", "de") on every system.
-namespace vane::settings {
+namespace vane::platform {
 
 // A key as scan code set 2 names it: the code, 0xE0nn for an extended key, kPauseKey for Pause.
 using Set2Key = uint16_t;
@@ -93,4 +93,4 @@ class HostKeyboard {
 // Text for a person: control characters as tokens ("{CR}", "{Tab}", "{Ctrl a}").
 std::string VisibleText(const std::string &utf8);
 
-}  // namespace vane::settings
+}  // namespace vane::platform
