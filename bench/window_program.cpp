@@ -11,9 +11,11 @@
 #include <cstdio>
 
 #include "eepvane/app/eepvane_app.h"
+#include "eepvane/model/eeprom_family.h"
 #include "eepvane/model/settings_file.h"
 #include "magvane/app/magvane_app.h"
 #include "magvane/model/config_files.h"
+#include "magvane/model/msr_family.h"
 #include "runtime/qt_runtime.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct Steps : vane::magvane::ConnectSteps {
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);
+  vane::settings::UseFamilies(
+      {&vane::magvane::Fw200Rules(), &vane::magvane::Fw190Rules(), &vane::eepvane::Fw17Rules()});
   if (argc != 2) {
     std::fprintf(stderr, "usage: vane_window_program FILE\n");
     return 2;

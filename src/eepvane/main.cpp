@@ -2,6 +2,7 @@
 
 #include "common/ui/program_icon.h"
 #include "eepvane/app/eepvane_app.h"
+#include "eepvane/model/eeprom_family.h"
 #include "eepvane/ui/frm_msr.h"
 #include "runtime/qt_runtime.h"
 #include "settings/history.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
+  vane::settings::UseFamilies({&vane::eepvane::Fw17Rules()});
   // Every window and box of the program carries its icon; the desktop matches the windows to
   // the installed entry by this name.
   QApplication::setWindowIcon(vane::ProgramIcon(vane::VaneProgram::Eepvane));

@@ -2,6 +2,7 @@
 
 #include "common/ui/program_icon.h"
 #include "magvane/app/magvane_app.h"
+#include "magvane/model/msr_family.h"
 #include "magvane/ui/magvane_windows.h"
 #include "runtime/qt_runtime.h"
 #include "settings/history.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv) {
   QApplication application(argc, argv);
+  vane::settings::UseFamilies({&vane::magvane::Fw200Rules(), &vane::magvane::Fw190Rules()});
   // Every window and box of the program carries its icon; the desktop matches the windows to
   // the installed entry by this name.
   QApplication::setWindowIcon(vane::ProgramIcon(vane::VaneProgram::Magvane));

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "eepvane/model/settings_file.h"
-#include "magvane/model/config_files.h"
-#include "magvane/model/config_tables.h"
+#include "settings/family_rules.h"
 #include "settings/verification.h"
 
 namespace vane::settings {
@@ -20,13 +18,8 @@ using std::chrono::system_clock;
 namespace {
 
 constexpr const char *kFirmwareMark = "_fw";
-constexpr const char *kEepromExtension = ".eep";
 // "20261213-055043-123": date, time and milliseconds in UTC.
 constexpr size_t kStampLength = 19;
-
-const char *ExtensionOf(ReaderFamily family) {
-  return family == ReaderFamily::Fw17 ? kEepromExtension : magvane::kDatExtension;
-}
 
 std::string Stamp(system_clock::time_point when) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
@@ -107,9 +100,9 @@ std::optional<HistoryEntry> ParseName(const fs::path &path) {
   if (!time || name.compare(kStampLength, mark.size(), mark) != 0) {
     return std::nullopt;
   }
-  for (ReaderFamily family : {ReaderFamily::Fw200, ReaderFamily::Fw190, ReaderFamily::Fw17}) {
-    const std::string head = name.substr(0, kStampLength) + mark + FirmwareName(family);
-    const std::string extension = ExtensionOf(family);
+  for (const FamilyRules *rules : Families()) {
+    const std::string head = name.substr(0, kStampLength) + mark + rules->firmware;
+    const std::string extension = rules->historyFile.extension;
     if (name.size() < head.size() + extension.size() || name.compare(0, head.size(), head) != 0 ||
         name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
       continue;
@@ -128,42 +121,18 @@ std::optional<HistoryEntry> ParseName(const fs::path &path) {
     HistoryEntry e;
     e.path = path.string();
     e.time = *time;
-    e.firmware = FirmwareName(family);
-    e.family = family;
+    e.firmware = rules->firmware;
+    e.family = rules->family;
     e.number = number;
     return e;
   }
   return std::nullopt;
 }
 
-std::string EncodeEntry(ReaderFamily family, std::span<const uint8_t> configuration) {
-  if (family == ReaderFamily::Fw17) {
-    eepvane::Image image{};
-    for (size_t i = 0; i < configuration.size() && i < eepvane::kImageBytes; ++i) {
-      image[i] = configuration[i];
-    }
-    return eepvane::EncodeSettingsFile(image);
-  }
-  // As a main-menu read leaves the image, so that opening the file gives the reader's bytes.
-  std::array<uint8_t, 256> bytes{};
-  std::copy_n(configuration.begin(), std::min(configuration.size(), bytes.size()), bytes.begin());
-  magvane::ConfigTables tables;
-  tables.TakeDeviceBytes(bytes);
-  return magvane::FormatImageText(tables.ConfigImage);
-}
-
 }  // namespace
 
 std::string FirmwareName(ReaderFamily family) {
-  switch (family) {
-    case ReaderFamily::Fw200:
-      return "2.00";
-    case ReaderFamily::Fw190:
-      return "1.90";
-    case ReaderFamily::Fw17:
-      return "1.7";
-  }
-  return {};
+  return RulesFor(family).firmware;
 }
 
 std::string HistoryEntry::TimeText() const {
@@ -185,6 +154,7 @@ std::string History::Add(ReaderFamily family, std::span<const uint8_t> configura
   if (ec) {
     return "Can't create the history folder " + folder_ + ": " + ec.message() + ".";
   }
+  const FamilyRules &rules = RulesFor(family);
   // The order of writing, not the clock, says which entry is the newest.
   uint64_t number = 1;
   for (const HistoryEntry &e : List()) {
@@ -193,13 +163,13 @@ std::string History::Add(ReaderFamily family, std::span<const uint8_t> configura
   // Two entries within one millisecond must not share a file.
   std::string path;
   for (int tries = 0; tries < 1000; ++tries, when += std::chrono::milliseconds(1)) {
-    path = system_.JoinPath(folder_, Stamp(when) + kFirmwareMark + FirmwareName(family) + "_" +
-                                         NumberText(number) + ExtensionOf(family));
+    path = system_.JoinPath(folder_, Stamp(when) + kFirmwareMark + rules.firmware + "_" +
+                                         NumberText(number) + rules.historyFile.extension);
     if (!system_.FileExists(path)) {
       break;
     }
   }
-  if (!system_.ReplaceFile(path, EncodeEntry(family, configuration))) {
+  if (!system_.ReplaceFile(path, rules.historyFile.encode(configuration))) {
     return "Can't write the history file " + path + ".";
   }
   const std::vector<HistoryEntry> entries = List();
@@ -233,20 +203,7 @@ std::vector<HistoryEntry> History::List() const {
 }
 
 std::string History::Load(const HistoryEntry &entry, std::vector<uint8_t> &configuration) const {
-  if (entry.family == ReaderFamily::Fw17) {
-    eepvane::Image image{};
-    const std::string error = eepvane::LoadSettingsFile(system_, entry.path, image);
-    if (error.empty()) {
-      configuration = EepromBytes(image);
-    }
-    return error;
-  }
-  magvane::ImageCells cells{};
-  const std::string error = magvane::LoadImageText(system_, entry.path, cells);
-  if (error.empty()) {
-    configuration = MsrBytes(std::span<const int32_t>(cells).subspan(magvane::kMsrAreaStart));
-  }
-  return error;
+  return RulesFor(entry.family).historyFile.load(system_, entry.path, configuration);
 }
 
 std::vector<HistoryRow> History::Rows() const {

@@ -81,4 +81,30 @@ std::vector<SettingDifference> Compare(const Catalogue &before, const Catalogue 
 std::vector<SettingDifference> Compare(ReaderFamily family, std::span<const uint8_t> before,
                                        std::span<const uint8_t> after);
 
+// For a family's describer: collects the settings of one configuration in the windows' order;
+// the bits no setting took become "Other bytes" at Finish.
+class CatalogueBuilder {
+ public:
+  explicit CatalogueBuilder(std::span<const int32_t> cells);
+
+  int32_t Cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+  std::span<const int32_t> Cells(int first, int count) const {
+    return {cells_.data() + first, static_cast<size_t>(count)};
+  }
+
+  // A setting covering the masked bits of count bytes from first (none for count 0). exact: the
+  // value text determines the covered bits; otherwise the stored bytes follow it, "(0x05)".
+  void Add(const std::string &group, const std::string &name, std::string value, int first,
+           int count, uint8_t mask, bool exact);
+  Catalogue Finish();
+
+ private:
+  std::vector<int32_t> cells_;
+  std::vector<uint8_t> taken_;
+  Catalogue list_;
+};
+
+// Two upper-case hexadecimal digits of the low byte: "0A".
+std::string HexByte(int value);
+
 }  // namespace vane::settings

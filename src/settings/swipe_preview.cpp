@@ -3,224 +3,22 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "eepvane/model/item_table.h"
-#include "eepvane/model/item_values.h"
-#include "magvane/model/advanced_form.h"
-#include "magvane/model/config_tables.h"
-#include "magvane/model/msr_settings_form.h"
+#include "settings/family_rules.h"
+#include "settings/reader_output.h"
 
 namespace vane::settings {
 
 namespace {
 
 using platform::HostKeyboard;
-using platform::kExtended;
 using platform::KeyboardLayout;
 using platform::KeyPress;
-using platform::kPauseKey;
 using platform::LayoutForLanguage;
 using platform::ReaderLanguages;
 using platform::Set2Bytes;
 using platform::Set2Key;
 using platform::Set2Text;
 using platform::VisibleText;
-
-constexpr int kTracks = 3;
-
-// One entry of a text the reader sends.
-struct OutputKey {
-  enum class Kind {
-    Character,  // a character code, typed in the keyboard language
-    Key,        // a key, tapped
-    Break,      // a key's break code alone
-  };
-  Kind kind = Kind::Character;
-  uint32_t value = 0;
-};
-using KeyText = std::vector<OutputKey>;
-
-enum class OutputWay { MakeAndBreak, MakeOnly, BreakOnly };
-
-// The settings that shape the output, whatever the family keeps them in.
-struct ReaderOutput {
-  bool msrEnabled = true;
-  std::array<bool, kTracks> readsTrack{};
-  bool sentinels = false;
-  bool lrc = false;
-  bool sendIfAnyTrackOk = false;
-  int language = 0;
-  OutputWay way = OutputWay::MakeAndBreak;
-  int delayMs = 0;
-  KeyText dataPreamble, dataPostamble, separator, terminator;
-  std::array<KeyText, kTracks> trackPreamble, trackPostamble;
-};
-
-int BcdMs(int32_t v) {
-  return ((v >> 4) & 0x0F) * 10 + (v & 0x0F);
-}
-
-// Scan code set 2 of the 2.00 layout's named keys, codes 144 to 188 in token order.
-constexpr Set2Key kNamedKeys[] = {
-    0x12,   0x59,      0x14,   0xE014, 0x11,   0xE011,                  // Shift, Ctrl, Alt L/R
-    0x05,   0x06,      0x04,   0x0C,   0x03,   0x0B,   0x83,   0x0A,    // F1 .. F8
-    0x01,   0x09,      0x78,   0x07,                                    // F9 .. F12
-    0xE07C, kPauseKey, 0xE070, 0xE06C, 0xE07D, 0xE071, 0xE069, 0xE07A,  // PrintScrn .. Page Down
-    0xE075, 0xE06B,    0xE072, 0xE074,                                  // Up, Left, Down, Right
-    0x70,   0x69,      0x72,   0x7A,   0x6B,   0x73,   0x74,   0x6C,   0x75, 0x7D,  // Num 0 .. 9
-    0x71,   0xE04A,    0x7C,   0x7B,   0x79,                                        // Num . / * - +
-};
-constexpr int32_t kFirstNamedKey = 144;
-
-// Key codes of a magvane character field up to its end.
-KeyText MagvaneKeyCodes(std::span<const int32_t> cells, int first, int count, bool fw200) {
-  KeyText text;
-  for (int i = first; i < first + count; ++i) {
-    const int32_t v = cells[static_cast<size_t>(i)];
-    if (v == 0) {
-      break;
-    }
-    if (v < 128) {
-      text.push_back({OutputKey::Kind::Character, static_cast<uint32_t>(v)});
-      continue;
-    }
-    const int32_t named = v - kFirstNamedKey;
-    if (!fw200 || named < 0 || named >= static_cast<int32_t>(std::size(kNamedKeys))) {
-      break;
-    }
-    text.push_back({OutputKey::Kind::Key, kNamedKeys[named]});
-  }
-  return text;
-}
-
-// Scan codes as keys: E0 joins the next code, F0 makes it a break alone, E1 starts Pause.
-KeyText ScanCodeKeys(const std::vector<int32_t> &codes) {
-  KeyText text;
-  Set2Key prefix = 0;
-  bool breakOnly = false;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    const int32_t v = codes[i];
-    if (v == 0xE0) {
-      prefix = kExtended;
-    } else if (v == 0xF0) {
-      breakOnly = true;
-    } else if (v == 0xE1) {
-      text.push_back({OutputKey::Kind::Key, kPauseKey});
-      i += 2;
-      prefix = 0;
-      breakOnly = false;
-    } else {
-      text.push_back({breakOnly ? OutputKey::Kind::Break : OutputKey::Kind::Key,
-                      static_cast<uint32_t>(prefix | v)});
-      prefix = 0;
-      breakOnly = false;
-    }
-  }
-  return text;
-}
-
-// A magvane scan-code sequence as its window shows it: up to the first 0, FF left out.
-KeyText MagvaneScanCodes(std::span<const int32_t> cells, int group) {
-  std::vector<int32_t> codes;
-  for (int i = 0; i < magvane::kBoxesPerGroup; ++i) {
-    const int32_t v = cells[static_cast<size_t>(magvane::ScanGroupStart(group) + i)];
-    if (v == 0) {
-      break;
-    }
-    if (v != 0xFF) {
-      codes.push_back(v);
-    }
-  }
-  return ScanCodeKeys(codes);
-}
-
-ReaderOutput ReadMagvane(std::span<const int32_t> cells, bool fw200) {
-  using namespace magvane;
-  const Layout layout = fw200 ? kLayout200 : kLayout190;
-  const auto cell = [&](int i) { return cells[static_cast<size_t>(i)]; };
-  ReaderOutput r;
-  r.msrEnabled = (cell(kCellOptions) & 0x04) != 0;
-  for (int t = 0; t < kTracks; ++t) {
-    r.readsTrack[static_cast<size_t>(t)] = (cell(kCellTracks) & (1 << t)) != 0;
-  }
-  r.sentinels = (cell(kCellTracks) & 0x08) != 0;
-  const int32_t format = cell(kCellOutputFormat);
-  r.lrc = (format & 0x08) != 0 && (fw200 || kOutputRules.fw190HasLrc);
-  const int32_t way = format & 0x06;
-  r.way = way == 0x02   ? OutputWay::MakeOnly
-          : way == 0x04 ? OutputWay::BreakOnly
-                        : OutputWay::MakeAndBreak;
-  r.language = LanguagePositionForCell(cell(kCellLanguage));
-  r.delayMs = BcdMs(cell(kCellDelay));
-  const bool scanCodes = (format & 0x01) != 0;
-  // Fields and scan-code groups in the same order: data pre, data post, then each track's.
-  std::array<KeyText, 8> texts;
-  for (int f = 0; f < static_cast<int>(texts.size()); ++f) {
-    texts[static_cast<size_t>(f)] = scanCodes ? MagvaneScanCodes(cells, f)
-                                              : MagvaneKeyCodes(cells, CharFieldStart(f, layout),
-                                                                CharFieldCells(f, layout), fw200);
-  }
-  r.dataPreamble = texts[0];
-  r.dataPostamble = texts[1];
-  for (size_t t = 0; t < kTracks; ++t) {
-    r.trackPreamble[t] = texts[2 + 2 * t];
-    r.trackPostamble[t] = texts[3 + 2 * t];
-  }
-  constexpr int kCellSeparators = 19;
-  constexpr int kCellTerminators = 27;
-  constexpr int kSeparatorCells = 8;
-  r.separator = MagvaneKeyCodes(cells, kCellSeparators, kSeparatorCells, fw200);
-  r.terminator = MagvaneKeyCodes(cells, kCellTerminators, kSeparatorCells, fw200);
-  return r;
-}
-
-ReaderOutput ReadEeprom(std::span<const int32_t> bytes) {
-  using namespace eepvane;
-  const auto byte = [&](int i) { return bytes[static_cast<size_t>(i)]; };
-  const auto yes = [&](int item) {
-    const ItemInfo &info = Item(item);
-    return (byte(info.byte) & info.setMask) != 0;
-  };
-  ReaderOutput r;
-  r.msrEnabled = yes(60);
-  r.sentinels = yes(61);
-  r.sendIfAnyTrackOk = yes(74);
-  // "TK1", "TK2", "TK3", "TK12", "TK23", "TK123": the heads each type has.
-  constexpr int kHeads[] = {0x1, 0x2, 0x4, 0x3, 0x6, 0x7};
-  const ItemInfo &type = Item(kReaderTypeItem);
-  const int typePosition = DecodedPosition(type, byte(type.byte));
-  const int heads = typePosition >= 0 && typePosition < static_cast<int>(std::size(kHeads))
-                        ? kHeads[typePosition]
-                        : (kOutputRules.unknownReaderTypeReadsAll ? 0x7 : 0);
-  for (int t = 0; t < kTracks; ++t) {
-    r.readsTrack[static_cast<size_t>(t)] = yes(62 + t) && (heads & (1 << t)) != 0;
-  }
-  r.lrc = kOutputRules.fw17HasLrc;
-  const ItemInfo &country = Item(kCountryItem);
-  r.language = std::max(0, DecodedPosition(country, byte(country.byte)));
-  r.delayMs = BcdMs(byte(Item(3).byte));
-  const bool scanCodes = (byte(kScanCodeModeByte) & kScanCodeModeMask) != 0;
-  const auto text = [&](int item) {
-    const ItemInfo &info = Item(item);
-    const std::vector<int32_t> shown = ShownFieldBytes(
-        bytes.subspan(static_cast<size_t>(info.byte), static_cast<size_t>(info.fieldLength)),
-        scanCodes);
-    if (scanCodes) {
-      return ScanCodeKeys(shown);
-    }
-    KeyText keys;
-    for (int32_t v : shown) {
-      keys.push_back({OutputKey::Kind::Character, static_cast<uint32_t>(v)});
-    }
-    return keys;
-  };
-  r.dataPreamble = text(65);
-  r.dataPostamble = text(66);
-  for (int t = 0; t < kTracks; ++t) {
-    r.trackPreamble[static_cast<size_t>(t)] = text(67 + t);
-    r.trackPostamble[static_cast<size_t>(t)] = text(70 + t);
-  }
-  return r;
-}
 
 // Character sets of the tracks: track 1 six bits from blank, tracks 2 and 3 four bits from 0.
 struct TrackSet {
@@ -500,13 +298,12 @@ std::string TrackDataProblem(int track, const std::string &data) {
 
 SwipePreview PreviewSwipeCells(ReaderFamily family, std::span<const int32_t> cells,
                                const Card &card, const std::string &hostLayout) {
-  std::vector<int32_t> bytes(ConfigurationSize(family), 0);
+  const FamilyRules &rules = RulesFor(family);
+  std::vector<int32_t> bytes(rules.configurationSize, 0);
   for (size_t i = 0; i < bytes.size() && i < cells.size(); ++i) {
     bytes[i] = cells[i] & 0xFF;
   }
-  const ReaderOutput r = family == ReaderFamily::Fw17
-                             ? ReadEeprom(bytes)
-                             : ReadMagvane(bytes, family == ReaderFamily::Fw200);
+  const ReaderOutput r = rules.readerOutput(bytes);
   SwipePreview out;
   out.readerLanguage = ReaderLanguages()[static_cast<size_t>(r.language)].language;
   out.hostLayout = hostLayout;

@@ -1,9 +1,6 @@
 #include "settings/verification.h"
 
 #include <algorithm>
-#include <array>
-
-#include "magvane/commands/device_commands.h"
 
 namespace vane::settings {
 
@@ -80,48 +77,6 @@ Verification Check(ReaderFamily family, std::span<const uint8_t> sent,
   }
   v.outcome = v.differences.empty() ? VerifyOutcome::Match : VerifyOutcome::Mismatch;
   return v;
-}
-
-std::optional<std::vector<uint8_t>> ReadMsrConfiguration(magvane::TransactionEngine &engine) {
-  std::array<uint8_t, 256> bytes{};
-  if (!magvane::ReadAllBlocks(engine, bytes)) {
-    return std::nullopt;
-  }
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-std::optional<std::vector<uint8_t>> ReadEepromConfiguration(eepvane::EepromTransfer &transfer) {
-  if (!transfer.ReadEepromImage()) {
-    return std::nullopt;
-  }
-  eepvane::Image image{};
-  eepvane::UnpackReply(transfer.Reply(), image);
-  return EepromBytes(image);
-}
-
-std::vector<uint8_t> MsrBytes(std::span<const int32_t> table) {
-  std::vector<uint8_t> bytes(ConfigurationSize(ReaderFamily::Fw200), 0);
-  for (size_t i = 0; i < bytes.size() && i < table.size(); ++i) {
-    bytes[i] = static_cast<uint8_t>(table[i] & 0xFF);
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> EepromBytes(const eepvane::Image &image) {
-  std::vector<uint8_t> bytes(eepvane::kImageBytes);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<uint8_t>(image[i] & 0xFF);
-  }
-  return bytes;
-}
-
-Verification VerifyMsrProgram(magvane::TransactionEngine &engine, ReaderFamily family,
-                              std::span<const uint8_t> sent) {
-  return Check(family, sent, ReadMsrConfiguration(engine));
-}
-
-Verification VerifyEepromWrite(eepvane::EepromTransfer &transfer, std::span<const uint8_t> sent) {
-  return Check(ReaderFamily::Fw17, sent, ReadEepromConfiguration(transfer), true);
 }
 
 }  // namespace vane::settings

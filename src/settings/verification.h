@@ -6,22 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "eepvane/channel/eeprom_transfer.h"
-#include "magvane/channel/transaction.h"
 #include "settings/settings_catalogue.h"
 
 // Verification after programming. The reader never acknowledges a block program or a setting
 // frame, so the only way to know what it took is to read it back with the ordinary read
 // commands and compare, setting by setting, with what was sent.
 //
-//   // magvane, after the block program of MsrTable:
-//   const Verification v = VerifyMsrProgram(engine, FamilyForLayout(fw200), MsrBytes(table));
-//   // eepvane, after the whole-image write of EepromImage:
-//   const Verification v = VerifyEepromWrite(transfer, EepromBytes(image));
+//   const Verification v = Check(family, sent, readBack);   // readBack: nullopt if unanswered
 //   if (!v.Passed()) show v.Message() as an error; the operation failed.
 //
-// Neither function shows anything; the caller decides how to report. Both leave the programs'
-// tables alone: the read-back lands in Verification::readBack only.
+// Each family reads back with its own commands (magvane::VerifyMsrProgram,
+// eepvane::VerifyEepromWrite). Nothing here shows anything; the caller decides how to report.
 namespace vane::settings {
 
 enum class VerifyOutcome {
@@ -64,21 +59,5 @@ std::string DifferenceLines(const std::vector<SettingDifference> &differences,
 // Setting names only, joined by ", ", at most max of them then "and N more".
 std::string DifferenceNames(const std::vector<SettingDifference> &differences,
                             size_t max = kMaxNamedDifferences);
-
-// The reader's 256 configuration bytes with magvane's two block reads, or nullopt.
-std::optional<std::vector<uint8_t>> ReadMsrConfiguration(magvane::TransactionEngine &engine);
-// The 128 EEPROM bytes with eepvane's image read, or nullopt. The transfer's waiting view shows
-// the read's progress; the model is not touched.
-std::optional<std::vector<uint8_t>> ReadEepromConfiguration(eepvane::EepromTransfer &transfer);
-
-// The bytes a block program sends for table cells 0..255 (each cut to its low byte).
-std::vector<uint8_t> MsrBytes(std::span<const int32_t> table);
-// The EEPROM bytes an image stands for (entries 0..127, low bytes).
-std::vector<uint8_t> EepromBytes(const eepvane::Image &image);
-
-// Read back and Check in one.
-Verification VerifyMsrProgram(magvane::TransactionEngine &engine, ReaderFamily family,
-                              std::span<const uint8_t> sent);
-Verification VerifyEepromWrite(eepvane::EepromTransfer &transfer, std::span<const uint8_t> sent);
 
 }  // namespace vane::settings

@@ -1,6 +1,8 @@
 #include "vanectl/reader_session.h"
 
 #include "common/driver_setup.h"
+#include "eepvane/commands/read_back.h"
+#include "eepvane/model/eeprom_family.h"
 
 namespace vane::ctl {
 
@@ -159,13 +161,13 @@ SessionStatus ReaderSession::Program(const ConfigFile &file) {
 settings::Verification ReaderSession::Verify() {
   settings::Verification v;
   if (family_ != ReaderFamily::Fw17) {
-    v = settings::VerifyMsrProgram(magvane_.Engine, family_,
-                                   settings::MsrBytes(magvane_.Tables.MsrTable));
+    v = magvane::VerifyMsrProgram(magvane_.Engine, family_,
+                                  magvane::MsrBytes(magvane_.Tables.MsrTable));
   } else {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    v = settings::VerifyEepromWrite(eepvane_.Transfer,
-                                    settings::EepromBytes(eepvane_.Model.EepromImage));
+    v = eepvane::VerifyEepromWrite(eepvane_.Transfer,
+                                   eepvane::EepromBytes(eepvane_.Model.EepromImage));
     eepvane_.SetWaitingView(nullptr);
   }
   progress_.Close();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eepvane/app/eepvane_app.h"
+#include "eepvane/model/eeprom_family.h"
 #include "settings/history.h"
 #include "settings/verification.h"
 #include "support/virtual_platform.h"
@@ -57,7 +58,7 @@ TEST_P(WriteVerifyTest, AWriteTheReaderDidNotTakeFailsNamingTheSettingInsteadOfS
   EXPECT_EQ(rig.app.Operations.Write(true), c.namedByte < 0);
   if (c.namedByte < 0) {
     EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
-    EXPECT_EQ(rig.Memory(), settings::EepromBytes(rig.app.Model.EepromImage));
+    EXPECT_EQ(rig.Memory(), eepvane::EepromBytes(rig.app.Model.EepromImage));
     return;
   }
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
@@ -141,7 +142,7 @@ TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForB
   rig.reader.ClearDataWrites();
   EXPECT_TRUE(rig.app.Operations.Restore(rig.Entry(1)));
   EXPECT_EQ(rig.Memory(), original);
-  EXPECT_EQ(settings::EepromBytes(rig.app.Model.EepromImage), original);
+  EXPECT_EQ(eepvane::EepromBytes(rig.app.Model.EepromImage), original);
   EXPECT_EQ(rig.app.Rows.SelectedText(BitItemAt(70)), "YES");
   EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
   EXPECT_EQ(rig.history.List().size(), 3u);

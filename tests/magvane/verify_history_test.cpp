@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "magvane/model/msr_family.h"
 #include "magvane_rig.h"
 #include "settings/history.h"
 #include "settings/verification.h"
@@ -171,7 +172,7 @@ TEST(HistoryTest, EveryProgramKeepsWhatTheReaderHeldAndRestoreBringsItBackByteFo
   EXPECT_EQ(rig.app.Restore(rig.Entry(2)), DeviceResult::Ok);
   EXPECT_EQ(rig.ReaderMemory(), original.memory);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(settings::MsrBytes(rig.app.Tables.MsrTable), original.memory);
+  EXPECT_EQ(magvane::MsrBytes(rig.app.Tables.MsrTable), original.memory);
   EXPECT_TRUE(rig.app.ProgramDeviceEnabled());
   // Restore verifies even with verification switched off: a read, the program, the read-back.
   EXPECT_EQ(rig.reader.DataWrites().size(), 20u + 267u + 20u);

@@ -2,6 +2,8 @@
 
 #include "magvane/channel/transaction.h"
 #include "magvane/commands/device_commands.h"
+#include "magvane/commands/read_back.h"
+#include "magvane/model/msr_family.h"
 #include "settings/verification.h"
 #include "support/virtual_platform.h"
 #include "virtualreader/firmware.h"
@@ -120,8 +122,8 @@ TEST_P(VerifyMsrProgramTest, ReadsTheReaderBackAndNamesWhatItDidNotTake) {
   table[68] = '1';   // UK
   table[40] = 0x25;  // 25 ms
   ASSERT_TRUE(magvane::WriteConfigBlock(engine, 0, table, magvane::kProgramCount));
-  const std::vector<uint8_t> sent = MsrBytes(table);
-  const Verification v = VerifyMsrProgram(engine, ReaderFamily::Fw200, sent);
+  const std::vector<uint8_t> sent = magvane::MsrBytes(table);
+  const Verification v = magvane::VerifyMsrProgram(engine, ReaderFamily::Fw200, sent);
 
   EXPECT_EQ(v.outcome, c.outcome) << v.Message();
   std::vector<std::string> named;

@@ -5,7 +5,9 @@
 
 #include "common/delay.h"
 #include "common/driver_setup.h"
+#include "eepvane/commands/read_back.h"
 #include "eepvane/commands/setting_commands.h"
+#include "eepvane/model/eeprom_family.h"
 #include "settings/verification.h"
 
 namespace vane::eepvane {
@@ -94,7 +96,7 @@ bool ImageOperations::ReadAndShow() {
     return false;
   }
   model_.UnpackReply();
-  NoteSeen(settings::EepromBytes(model_.EepromImage));
+  NoteSeen(EepromBytes(model_.EepromImage));
   model_.ShowImage();
   model_.ImageValid = true;
   return true;
@@ -141,8 +143,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
     History.Programmed();
   }
   const std::string historyError = History.KeepBeforeProgramming(
-      settings::ReaderFamily::Fw17,
-      [&transfer] { return settings::ReadEepromConfiguration(transfer); },
+      settings::ReaderFamily::Fw17, [&transfer] { return ReadEepromConfiguration(transfer); },
       std::chrono::system_clock::now());
   if (!historyError.empty()) {
     CloseWaiting();
@@ -176,8 +177,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
     if (!verify || lost > 0) {
       return {};
     }
-    const settings::Verification v =
-        settings::VerifyEepromWrite(transfer, settings::EepromBytes(model_.EepromImage));
+    const settings::Verification v = VerifyEepromWrite(transfer, EepromBytes(model_.EepromImage));
     if (v.outcome != settings::VerifyOutcome::Unreadable) {
       NoteSeen(v.readBack);
     }
@@ -359,7 +359,7 @@ bool ImageOperations::ReadReaderImage(Image &image) {
     return false;
   }
   UnpackReply(model_.Transfer().Reply(), image);
-  NoteSeen(settings::EepromBytes(image));
+  NoteSeen(EepromBytes(image));
   return true;
 }
 

@@ -23,6 +23,17 @@ inline constexpr int kStopCodeItem = 20;   // Combo4
 inline constexpr int kItemCombos = 4;      // Combo1..Combo4 stand for rows
 inline constexpr int kScanCodeCombo = 5;   // Combo5, the scan-code switch, stands for no row
 
+// Items the reader's output for a swipe follows.
+inline constexpr int kKeyDelayItem = 3;           // "Time Delay Of Key Storkes (ms)"
+inline constexpr int kEnableMsrItem = 60;         // "Enable MSR Function"
+inline constexpr int kSendSentinelsItem = 61;     // "Send Start/Stop Code"
+inline constexpr int kTrack1ReaderItem = 62;      // "Enable Track 1 Reader"; 2 and 3 follow
+inline constexpr int kMsrPreambleItem = 65;       // "MSR Preamble Characters"
+inline constexpr int kMsrPostambleItem = 66;      // "MSR Postamble Characters"
+inline constexpr int kTrack1PreambleItem = 67;    // "MSR Preamble Of Track 1"; 2 and 3 follow
+inline constexpr int kTrack1PostambleItem = 70;   // "MSR Postamble Of Track 1"; 2 and 3 follow
+inline constexpr int kSendIfAnyTrackOkItem = 74;  // "Send If Any Track OK"
+
 // How a row shows its value and how ApplyItem encodes it.
 enum class ItemKind {
   Fixed,         // items 1, 2: one fixed entry, never changed or sent

@@ -118,8 +118,8 @@ DeviceResult MagvaneApp::DoRead(bool enableAfter) {
     return DeviceResult::Failed;
   }
   Tables.SettingsInvented = false;
-  History.Seen(settings::MsrBytes(
-      std::span<const int32_t>(Tables.ConfigImage).subspan(kMsrAreaStart, kMsrCells - 1)));
+  History.Seen(
+      MsrBytes(std::span<const int32_t>(Tables.ConfigImage).subspan(kMsrAreaStart, kMsrCells - 1)));
   if (enableAfter) {
     EnableProgramIfFlags();
   }
@@ -148,8 +148,7 @@ DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bo
     storeChoices();
   }
   const std::string historyError = History.KeepBeforeProgramming(
-      Family(), [this] { return settings::ReadMsrConfiguration(Engine); },
-      std::chrono::system_clock::now());
+      Family(), [this] { return ReadMsrConfiguration(Engine); }, std::chrono::system_clock::now());
   if (!historyError.empty()) {
     CloseWaiting();
     if (platform.dialogs.MessageBox(settings::WithoutHistoryQuestion(historyError), "",
@@ -163,8 +162,7 @@ DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bo
   DelayMs(platform.clock, kProgramSettleMs);
   std::string verifyError;
   if (verify) {
-    const settings::Verification v =
-        settings::VerifyMsrProgram(Engine, Family(), settings::MsrBytes(Tables.MsrTable));
+    const settings::Verification v = VerifyMsrProgram(Engine, Family(), MsrBytes(Tables.MsrTable));
     if (v.outcome != settings::VerifyOutcome::Unreadable) {
       History.Seen(v.readBack);
     }
@@ -285,7 +283,7 @@ DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
   ShowWaiting();
   const bool ok = uploadfrommsr_Click(Engine, Tables);
   if (ok) {
-    History.Seen(settings::MsrBytes(Tables.MsrTable));
+    History.Seen(MsrBytes(Tables.MsrTable));
     Tables.SettingsInvented = false;
     if (refresh) {
       refresh();
