@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "settings/reader_output.h"
 #include "settings/settings_catalogue.h"
 
 // What a reader family tells the family-neutral settings code. Each family builds its rules
@@ -18,8 +19,6 @@
 // Settings never looks at a family's tables itself: a change to an item table touches only the
 // family's folder.
 namespace vane::settings {
-
-struct ReaderOutput;
 
 // How the history keeps a configuration of the family as a file.
 struct HistoryFileForm {
