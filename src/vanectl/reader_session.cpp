@@ -47,20 +47,14 @@ SessionStatus ReaderSession::Connect() {
   if (!ProbePortAccess(platform_.port)) {
     return SessionStatus::NoAccess;
   }
-  magvane::TransactionEngine &engine = magvane_.Engine;
-  // The first detection only wakes the reader up; the second decides.
-  magvane::DetectDevice(engine);
-  const bool answered = magvane::DetectDevice(engine);
+  const bool answered = magvane_.DetectFirmware();
   progress_.Close();
   if (answered) {
-    versionText_ = magvane::ReadFirmwareVersion(engine);
-    progress_.Close();
+    versionText_ = magvane_.VersionText;
     if (versionText_.empty()) {
       return SessionStatus::Stopped;
     }
-    const bool fw200 = !magvane::IsVersion190(versionText_);
-    magvane_.Tables.SetLayout(fw200);
-    family_ = settings::FamilyForLayout(fw200);
+    family_ = magvane_.Family();
     return SessionStatus::Ok;
   }
 
@@ -69,39 +63,29 @@ SessionStatus ReaderSession::Connect() {
   if (!platform_.port.InitializeWinIo()) {
     return SessionStatus::NoAccess;
   }
-  SessionStatus status = SessionStatus::NoReader;
+  bool read = false;
   {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    if (eepvane_.Transfer.ReadEepromImage()) {
-      eepvane_.Model.UnpackReply();
-      eepvane_.Model.ShowImage();
-      eepvane_.Model.ImageValid = true;
-      family_ = ReaderFamily::Fw17;
-      versionText_ = eepvane_.Transfer.FirmwareText();
-      eepromFresh_ = true;
-      status = SessionStatus::Ok;
-    }
+    read = eepvane_.Startup();
     eepvane_.SetWaitingView(nullptr);
   }
   progress_.Close();
-  return status;
-}
-
-std::vector<uint8_t> ReaderSession::EepromBytes() const {
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < eepvane::kImageBytes; ++i) {
-    bytes.push_back(static_cast<uint8_t>(eepvane_.Model.EepromImage[static_cast<size_t>(i)]));
+  if (!read) {
+    return SessionStatus::NoReader;
   }
-  return bytes;
+  family_ = ReaderFamily::Fw17;
+  versionText_ = eepvane_.Transfer.FirmwareText();
+  eepromFresh_ = true;
+  return SessionStatus::Ok;
 }
 
 SessionStatus ReaderSession::Read(std::vector<uint8_t> &bytes) {
   if (family_ != ReaderFamily::Fw17) {
     std::array<uint8_t, 256> held{};
-    const bool ok = magvane::ReadAllBlocks(magvane_.Engine, held);
+    const magvane::DeviceResult result = magvane_.ReadReaderBytes(held);
     progress_.Close();
-    if (!ok) {
+    if (result != magvane::DeviceResult::Ok) {
       return SessionStatus::Stopped;
     }
     bytes.assign(held.begin(), held.end());
@@ -110,18 +94,15 @@ SessionStatus ReaderSession::Read(std::vector<uint8_t> &bytes) {
   if (!eepromFresh_) {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    const bool ok = eepvane_.Transfer.ReadEepromImage();
+    eepvane_.Operations.Read();
     eepvane_.SetWaitingView(nullptr);
     progress_.Close();
-    if (!ok) {
+    if (!eepvane_.Model.ImageValid) {
       return SessionStatus::Stopped;
     }
-    eepvane_.Model.UnpackReply();
-    eepvane_.Model.ShowImage();
-    eepvane_.Model.ImageValid = true;
     eepromFresh_ = true;
   }
-  bytes = EepromBytes();
+  bytes = HeldEeprom();
   return SessionStatus::Ok;
 }
 
@@ -159,13 +140,11 @@ SessionStatus ReaderSession::Program(const ConfigFile &file) {
 settings::Verification ReaderSession::Verify() {
   settings::Verification v;
   if (family_ != ReaderFamily::Fw17) {
-    v = settings::VerifyMsrProgram(magvane_.Engine, family_,
-                                   settings::MsrBytes(magvane_.Tables.MsrTable));
+    v = settings::VerifyMsrProgram(magvane_.Engine, family_, HeldMsr());
   } else {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    v = settings::VerifyEepromWrite(eepvane_.Transfer,
-                                    settings::EepromBytes(eepvane_.Model.EepromImage));
+    v = settings::VerifyEepromWrite(eepvane_.Transfer, HeldEeprom());
     eepvane_.SetWaitingView(nullptr);
   }
   progress_.Close();
@@ -181,10 +160,7 @@ SessionStatus ReaderSession::Reset(std::vector<uint8_t> &bytes) {
     if (result != magvane::DeviceResult::Ok) {
       return SessionStatus::Stopped;
     }
-    bytes.clear();
-    for (int i = 0; i < 256; ++i) {
-      bytes.push_back(static_cast<uint8_t>(magvane_.Tables.MsrTable[static_cast<size_t>(i)]));
-    }
+    bytes = HeldMsr();
     return SessionStatus::Ok;
   }
   EepvaneProgress view(progress_);
@@ -196,8 +172,17 @@ SessionStatus ReaderSession::Reset(std::vector<uint8_t> &bytes) {
   if (!eepromFresh_) {
     return SessionStatus::Stopped;
   }
-  bytes = EepromBytes();
+  bytes = HeldEeprom();
   return SessionStatus::Ok;
+}
+
+// What the programs hold as the reader's configuration, in the catalogue's bytes.
+std::vector<uint8_t> ReaderSession::HeldMsr() const {
+  return settings::MsrBytes(magvane_.Tables.MsrTable);
+}
+
+std::vector<uint8_t> ReaderSession::HeldEeprom() const {
+  return settings::EepromBytes(eepvane_.Model.EepromImage);
 }
 
 }  // namespace vane::ctl
