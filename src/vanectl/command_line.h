@@ -1,32 +1,14 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "settings/settings_catalogue.h"
-#include "vanectl/cli_runtime.h"
+#include "vanectl/options.h"
 
 namespace vane::ctl {
-
-// What the arguments ask for.
-struct Options {
-  RuntimeOptions runtime;
-  bool quiet = false;
-  bool help = false;
-  std::string command;
-  std::vector<std::string> operands;
-  std::string output;
-  bool json = false;
-  bool noVerify = false;
-  bool noHistory = false;
-  std::optional<settings::ReaderFamily> layout;
-  std::array<std::optional<std::string>, 3> tracks;
-  std::array<bool, 3> unreadable{};
-  std::string hostLayout;
-};
 
 // vanectl's arguments, declared on a CLI11 app. Options may stand before or after the command;
 // the options that belong to some commands only are refused with the others. Bad usage is told

@@ -17,9 +17,9 @@
 #include "settings/swipe_preview.h"
 #include "vanectl/cli_dialogs.h"
 #include "vanectl/cli_runtime.h"
-#include "vanectl/command_line.h"
 #include "vanectl/config_file.h"
 #include "vanectl/history_folder.h"
+#include "vanectl/options.h"
 #include "vanectl/output.h"
 #include "vanectl/progress.h"
 #include "vanectl/reader_session.h"
@@ -96,6 +96,18 @@ class Run {
         return kExitNoAnswer;
     }
     return kExitNoAnswer;
+  }
+
+  // The file, then the reader it is meant for: a file of the other family is refused before
+  // anything reaches the reader. The exit code to stop with, or kExitDone to go on.
+  int ConnectForFile() {
+    if (!LoadFile()) {
+      return kExitUsage;
+    }
+    if (const int code = Connect(); code != kExitDone) {
+      return code;
+    }
+    return FileFits() ? kExitDone : kExitUsage;
   }
 
   // Reads the reader's configuration; a failure is reported under step.
@@ -236,14 +248,8 @@ int Show(const Options &options) {
 
 int Program(const Options &options) {
   Run run(options);
-  if (!run.LoadFile()) {
-    return kExitUsage;
-  }
-  if (const int code = run.Connect(); code != kExitDone) {
+  if (const int code = run.ConnectForFile(); code != kExitDone) {
     return code;
-  }
-  if (!run.FileFits()) {
-    return kExitUsage;
   }
   const std::string step = "program " + run.FilePath();
   if (const int code = run.KeepInHistory(step); code != kExitDone) {
@@ -275,14 +281,8 @@ int Program(const Options &options) {
 
 int Diff(const Options &options) {
   Run run(options);
-  if (!run.LoadFile()) {
-    return kExitUsage;
-  }
-  if (const int code = run.Connect(); code != kExitDone) {
+  if (const int code = run.ConnectForFile(); code != kExitDone) {
     return code;
-  }
-  if (!run.FileFits()) {
-    return kExitUsage;
   }
   std::vector<uint8_t> held;
   if (!run.ReadReader("diff", held)) {
