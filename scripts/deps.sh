@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
       libqt6svg6 libgtest-dev libgmock-dev libbenchmark-dev libevdev-dev clang-format xvfb xauth xdotool
-      x11-utils libxkbcommon-dev xkb-data libx11-data libxcb1-dev "$@")
+      x11-utils libxkbcommon-dev xkb-data libx11-data libxcb1-dev libcli11-dev nlohmann-json3-dev "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,18 +6,6 @@ namespace vane::ctl {
 
 using settings::ReaderFamily;
 
-const char *FamilyName(ReaderFamily family) {
-  switch (family) {
-    case ReaderFamily::Fw200:
-      return "2.00";
-    case ReaderFamily::Fw190:
-      return "1.90";
-    case ReaderFamily::Fw17:
-      return "1.7";
-  }
-  return "?";
-}
-
 bool ConfigFile::FitsFamily(ReaderFamily family) const {
   return (kind == Kind::EepvaneImage) == (family == ReaderFamily::Fw17);
 }

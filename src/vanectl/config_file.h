@@ -35,7 +35,4 @@ std::string LoadConfigFile(System &system, const std::string &path, ConfigFile &
 // file.
 std::string EncodeConfigFile(settings::ReaderFamily family, const std::vector<uint8_t> &bytes);
 
-// "2.00", "1.90" or "1.7".
-const char *FamilyName(settings::ReaderFamily family);
-
 }  // namespace vane::ctl

@@ -49,20 +49,14 @@ SessionStatus ReaderSession::Connect() {
   if (!ProbePortAccess(platform_.port)) {
     return SessionStatus::NoAccess;
   }
-  magvane::TransactionEngine &engine = magvane_.Engine;
-  // The first detection only wakes the reader up; the second decides.
-  magvane::DetectDevice(engine);
-  const bool answered = magvane::DetectDevice(engine);
+  const bool answered = magvane_.DetectFirmware();
   progress_.Close();
   if (answered) {
-    versionText_ = magvane::ReadFirmwareVersion(engine);
-    progress_.Close();
+    versionText_ = magvane_.VersionText;
     if (versionText_.empty()) {
       return SessionStatus::Stopped;
     }
-    const bool fw200 = !magvane::IsVersion190(versionText_);
-    magvane_.Tables.SetLayout(fw200);
-    family_ = settings::FamilyForLayout(fw200);
+    family_ = magvane_.Family();
     return SessionStatus::Ok;
   }
 
@@ -71,39 +65,29 @@ SessionStatus ReaderSession::Connect() {
   if (!platform_.port.InitializeWinIo()) {
     return SessionStatus::NoAccess;
   }
-  SessionStatus status = SessionStatus::NoReader;
+  bool read = false;
   {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    if (eepvane_.Transfer.ReadEepromImage()) {
-      eepvane_.Model.UnpackReply();
-      eepvane_.Model.ShowImage();
-      eepvane_.Model.ImageValid = true;
-      family_ = ReaderFamily::Fw17;
-      versionText_ = eepvane_.Transfer.FirmwareText();
-      eepromFresh_ = true;
-      status = SessionStatus::Ok;
-    }
+    read = eepvane_.Startup();
     eepvane_.SetWaitingView(nullptr);
   }
   progress_.Close();
-  return status;
-}
-
-std::vector<uint8_t> ReaderSession::EepromBytes() const {
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < eepvane::kImageBytes; ++i) {
-    bytes.push_back(static_cast<uint8_t>(eepvane_.Model.EepromImage[static_cast<size_t>(i)]));
+  if (!read) {
+    return SessionStatus::NoReader;
   }
-  return bytes;
+  family_ = ReaderFamily::Fw17;
+  versionText_ = eepvane_.Transfer.FirmwareText();
+  eepromFresh_ = true;
+  return SessionStatus::Ok;
 }
 
 SessionStatus ReaderSession::Read(std::vector<uint8_t> &bytes) {
   if (family_ != ReaderFamily::Fw17) {
     std::array<uint8_t, 256> held{};
-    const bool ok = magvane::ReadAllBlocks(magvane_.Engine, held);
+    const magvane::DeviceResult result = magvane_.ReadReaderBytes(held);
     progress_.Close();
-    if (!ok) {
+    if (result != magvane::DeviceResult::Ok) {
       return SessionStatus::Stopped;
     }
     bytes.assign(held.begin(), held.end());
@@ -112,18 +96,15 @@ SessionStatus ReaderSession::Read(std::vector<uint8_t> &bytes) {
   if (!eepromFresh_) {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    const bool ok = eepvane_.Transfer.ReadEepromImage();
+    eepvane_.Operations.Read();
     eepvane_.SetWaitingView(nullptr);
     progress_.Close();
-    if (!ok) {
+    if (!eepvane_.Model.ImageValid) {
       return SessionStatus::Stopped;
     }
-    eepvane_.Model.UnpackReply();
-    eepvane_.Model.ShowImage();
-    eepvane_.Model.ImageValid = true;
     eepromFresh_ = true;
   }
-  bytes = EepromBytes();
+  bytes = HeldEeprom();
   return SessionStatus::Ok;
 }
 
@@ -161,13 +142,11 @@ SessionStatus ReaderSession::Program(const ConfigFile &file) {
 settings::Verification ReaderSession::Verify() {
   settings::Verification v;
   if (family_ != ReaderFamily::Fw17) {
-    v = magvane::VerifyMsrProgram(magvane_.Engine, family_,
-                                  magvane::MsrBytes(magvane_.Tables.MsrTable));
+    v = magvane::VerifyMsrProgram(magvane_.Engine, family_, HeldMsr());
   } else {
     EepvaneProgress view(progress_);
     eepvane_.SetWaitingView(&view);
-    v = eepvane::VerifyEepromWrite(eepvane_.Transfer,
-                                   eepvane::EepromBytes(eepvane_.Model.EepromImage));
+    v = eepvane::VerifyEepromWrite(eepvane_.Transfer, HeldEeprom());
     eepvane_.SetWaitingView(nullptr);
   }
   progress_.Close();
@@ -183,10 +162,7 @@ SessionStatus ReaderSession::Reset(std::vector<uint8_t> &bytes) {
     if (result != magvane::DeviceResult::Ok) {
       return SessionStatus::Stopped;
     }
-    bytes.clear();
-    for (int i = 0; i < 256; ++i) {
-      bytes.push_back(static_cast<uint8_t>(magvane_.Tables.MsrTable[static_cast<size_t>(i)]));
-    }
+    bytes = HeldMsr();
     return SessionStatus::Ok;
   }
   EepvaneProgress view(progress_);
@@ -198,8 +174,17 @@ SessionStatus ReaderSession::Reset(std::vector<uint8_t> &bytes) {
   if (!eepromFresh_) {
     return SessionStatus::Stopped;
   }
-  bytes = EepromBytes();
+  bytes = HeldEeprom();
   return SessionStatus::Ok;
+}
+
+// What the programs hold as the reader's configuration, in the catalogue's bytes.
+std::vector<uint8_t> ReaderSession::HeldMsr() const {
+  return magvane::MsrBytes(magvane_.Tables.MsrTable);
+}
+
+std::vector<uint8_t> ReaderSession::HeldEeprom() const {
+  return eepvane::EepromBytes(eepvane_.Model.EepromImage);
 }
 
 }  // namespace vane::ctl

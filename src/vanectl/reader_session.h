@@ -53,7 +53,9 @@ class ReaderSession {
   SessionStatus Reset(std::vector<uint8_t> &bytes);
 
  private:
-  std::vector<uint8_t> EepromBytes() const;
+  // The configuration bytes of magvane's MsrTable and of eepvane's image.
+  std::vector<uint8_t> HeldMsr() const;
+  std::vector<uint8_t> HeldEeprom() const;
 
   Platform &platform_;
   CliDialogs &dialogs_;

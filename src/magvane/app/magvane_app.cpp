@@ -101,6 +101,15 @@ ConnectOutcome MagvaneApp::Connect(ConnectSteps &steps) {
   return FirmwareConnect(Engine, Tables, VersionText, platform.system, platform.dialogs, steps);
 }
 
+bool MagvaneApp::DetectFirmware() {
+  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
+  if (!guard.claimed() || !magvane::DetectFirmware(Engine, VersionText)) {
+    return false;
+  }
+  Tables.SetLayout(!IsVersion190(VersionText));
+  return true;
+}
+
 void MagvaneApp::SelectMode(bool fw200, ConnectSteps &steps) {
   magvane::SelectMode(Tables, fw200, steps);
 }

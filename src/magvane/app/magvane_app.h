@@ -130,7 +130,12 @@ class MagvaneApp {
   void MainMenuLoad(const std::function<void()> &centreWindow = {});
 
   // Launcher.
-  ConnectOutcome Connect(ConnectSteps &steps);       // "Connect to Msr"
+  ConnectOutcome Connect(ConnectSteps &steps);  // "Connect to Msr"
+  // The connect without the launcher's steps, for a caller that goes on its own way: the
+  // detections, the version read into VersionText (empty when it failed) and the layout it
+  // names, as the connect sets it. False when the reader did not answer the detection (the
+  // launcher hands over to eepvane then) or another device operation runs.
+  bool DetectFirmware();
   void SelectMode(bool fw200, ConnectSteps &steps);  // "v200" / "v190"
   void HandOver(ConnectSteps &steps);                // "v1.7"
 

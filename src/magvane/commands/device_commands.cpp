@@ -72,6 +72,16 @@ void SelectMode(ConfigTables &tables, bool fw200, ConnectSteps &steps) {
   steps.CloseLauncher();
 }
 
+bool DetectFirmware(TransactionEngine &engine, std::string &versionText) {
+  // The first detection only wakes things up (its wait loads the main menu); the second decides.
+  DetectDevice(engine);
+  if (!DetectDevice(engine)) {
+    return false;
+  }
+  versionText = ReadFirmwareVersion(engine);
+  return true;
+}
+
 ConnectOutcome FirmwareConnect(TransactionEngine &engine, ConfigTables &tables,
                                std::string &versionText, System &system, Dialogs &dialogs,
                                ConnectSteps &steps) {
@@ -79,13 +89,10 @@ ConnectOutcome FirmwareConnect(TransactionEngine &engine, ConfigTables &tables,
   if (!guard.claimed()) {
     return ConnectOutcome::Refused;
   }
-  // The first detection only wakes things up (its wait loads the main menu); the second decides.
-  DetectDevice(engine);
-  if (!DetectDevice(engine)) {
+  if (!DetectFirmware(engine, versionText)) {
     HandOverToEepvane(system, dialogs, steps);
     return ConnectOutcome::HandedOver;
   }
-  versionText = ReadFirmwareVersion(engine);
   SelectMode(tables, !IsVersion190(versionText), steps);
   return ConnectOutcome::MainMenu;
 }

@@ -66,6 +66,10 @@ void HandOverToEepvane(System &system, Dialogs &dialogs, ConnectSteps &steps);
 // Sets the layout for a firmware without asking the reader, shows the main menu and closes the
 // launcher (the launcher's "v200" and "v190").
 void SelectMode(ConfigTables &tables, bool fw200, ConnectSteps &steps);
+// The connect's talk with the reader: two detections, of which the second decides, then the
+// version read into versionText (empty when it failed). False when the second detection got no
+// answer; versionText is left as it was then.
+bool DetectFirmware(TransactionEngine &engine, std::string &versionText);
 // "Connect to Msr": two detections, of which the second decides; then the version read and the
 // layout, or the hand-over to eepvane.
 ConnectOutcome FirmwareConnect(TransactionEngine &engine, ConfigTables &tables,
