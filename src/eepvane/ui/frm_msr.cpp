@@ -398,7 +398,7 @@ void frmMsr::BuildMenus() {
        {"Resettodefault", "Reset to default", [this] { app_.Operations.Reset(false); }}});
   QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
   tools->setObjectName("mnuTools");
-  tools_.Build(*tools);
+  tools_.Build(*tools, *this);
   add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
 }
 

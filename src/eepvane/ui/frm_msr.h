@@ -63,18 +63,15 @@ class frmMsr : public QMainWindow, private ToolsHost {
   void BuildMenus();
   // ToolsHost, for the Tools menu (frm_msr_tools.cpp): the configuration is the image the window
   // shows.
-  QWidget &ToolsOwner() override { return *this; }
-  Platform &ToolsPlatform() override;
-  settings::ReaderFamily ConfigurationFamily() const override;
+  settings::ReaderFamily ConfigurationFamily() const override {
+    return settings::ReaderFamily::Fw17;
+  }
   std::vector<int32_t> ConfigurationCells() const override;
-  settings::SheetHeading SheetHeading() const override;
+  std::string SheetFirmware() const override { return app_.Transfer.FirmwareText(); }
   void RunTool(const std::function<void()> &tool) override;
   void ReadFileSettings(const FileSettingsTaker &take) override;
   void ReadReaderSettings(const SettingsTaker &take) override;
   void RestoreConfiguration(const std::vector<uint8_t> &configuration) override;
-  bool &VerifyAfterProgramming() override;
-  settings::HistoryKeeper &KeptHistory() override;
-  std::vector<settings::ReaderFamily> HistoryFamilies() const override;
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);
@@ -111,7 +108,11 @@ class frmMsr : public QMainWindow, private ToolsHost {
 
   QPointer<AboutDialog> about_;
   QPointer<WaitingDialog> waiting_;
-  ToolsMenu tools_{*this};
+  ToolsMenu tools_{*this,
+                   app_.platform,
+                   app_.Operations.VerifyAfterWrite,
+                   app_.Operations.History,
+                   {settings::ReaderFamily::Fw17}};
   bool mirroring_ = false;
 };
 

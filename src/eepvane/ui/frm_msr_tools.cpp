@@ -10,21 +10,9 @@ settings::Catalogue ImageSettings(const Image &image) {
 
 }  // namespace
 
-Platform &frmMsr::ToolsPlatform() {
-  return app_.platform;
-}
-
-settings::ReaderFamily frmMsr::ConfigurationFamily() const {
-  return settings::ReaderFamily::Fw17;
-}
-
 std::vector<int32_t> frmMsr::ConfigurationCells() const {
   const Image &image = app_.Model.EepromImage;
   return std::vector<int32_t>(image.begin(), image.begin() + kImageBytes);
-}
-
-settings::SheetHeading frmMsr::SheetHeading() const {
-  return {app_.Transfer.FirmwareText(), SheetDate()};
 }
 
 void frmMsr::RunTool(const std::function<void()> &tool) {
@@ -58,18 +46,6 @@ void frmMsr::ReadReaderSettings(const SettingsTaker &take) {
 
 void frmMsr::RestoreConfiguration(const std::vector<uint8_t> &configuration) {
   Run([this, &configuration] { app_.Operations.Restore(configuration); });
-}
-
-bool &frmMsr::VerifyAfterProgramming() {
-  return app_.Operations.VerifyAfterWrite;
-}
-
-settings::HistoryKeeper &frmMsr::KeptHistory() {
-  return app_.Operations.History;
-}
-
-std::vector<settings::ReaderFamily> frmMsr::HistoryFamilies() const {
-  return {settings::ReaderFamily::Fw17};
 }
 
 }  // namespace vane::eepvane

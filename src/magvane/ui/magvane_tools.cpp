@@ -13,22 +13,12 @@ settings::Catalogue TableSettings(const ConfigTables &tables) {
 
 }  // namespace
 
-// The Tools menu's windows belong to the main menu, so they go with it and stay out of the task
-// bar.
-QWidget &MagvaneWindows::ToolsOwner() {
-  return LoadMainMenu();
-}
-
-settings::ReaderFamily MagvaneWindows::ConfigurationFamily() const {
-  return settings::FamilyForLayout(app_.Tables.Fw200Mode);
-}
-
 std::vector<int32_t> MagvaneWindows::ConfigurationCells() const {
   return std::vector<int32_t>(app_.Tables.MsrTable.begin(), app_.Tables.MsrTable.begin() + 256);
 }
 
-settings::SheetHeading MagvaneWindows::SheetHeading() const {
-  return {TrimBlanks(VersionForDisplay(app_.VersionText)), SheetDate()};
+std::string MagvaneWindows::SheetFirmware() const {
+  return TrimBlanks(VersionForDisplay(app_.VersionText));
 }
 
 void MagvaneWindows::RunTool(const std::function<void()> &tool) {
@@ -68,10 +58,6 @@ void MagvaneWindows::ReadReaderSettings(const SettingsTaker &take) {
 
 void MagvaneWindows::RestoreConfiguration(const std::vector<uint8_t> &configuration) {
   Run([this, &configuration] { return app_.Restore(configuration); });
-}
-
-std::vector<settings::ReaderFamily> MagvaneWindows::HistoryFamilies() const {
-  return {settings::ReaderFamily::Fw200, settings::ReaderFamily::Fw190};
 }
 
 }  // namespace vane::magvane

@@ -156,7 +156,7 @@ mainqv310 &MagvaneWindows::LoadMainMenu() {
   connect(m.Command2, &QPushButton::clicked, this, [this] { ReadVersion(); });
   connect(m.CmdReadAll, &QPushButton::clicked, this,
           [this] { Run([this] { return app_.ReadAllDevices(); }); });
-  tools_.Build(*m.mnuTools);
+  tools_.Build(*m.mnuTools, m);
   m.onClose = [this] {
     if (quitting_) {
       return true;

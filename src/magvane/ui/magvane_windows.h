@@ -102,18 +102,15 @@ class MagvaneWindows : public QObject,
 
   // ToolsHost, for the main menu's Tools menu (magvane_tools.cpp): the configuration is the one
   // in the tables, as "Program  Device" would send it.
-  QWidget &ToolsOwner() override;
-  Platform &ToolsPlatform() override { return app_.platform; }
-  settings::ReaderFamily ConfigurationFamily() const override;
+  settings::ReaderFamily ConfigurationFamily() const override {
+    return settings::FamilyForLayout(app_.Tables.Fw200Mode);
+  }
   std::vector<int32_t> ConfigurationCells() const override;
-  settings::SheetHeading SheetHeading() const override;
+  std::string SheetFirmware() const override;
   void RunTool(const std::function<void()> &tool) override;
   void ReadFileSettings(const FileSettingsTaker &take) override;
   void ReadReaderSettings(const SettingsTaker &take) override;
   void RestoreConfiguration(const std::vector<uint8_t> &configuration) override;
-  bool &VerifyAfterProgramming() override { return app_.VerifyAfterProgramming; }
-  settings::HistoryKeeper &KeptHistory() override { return app_.History; }
-  std::vector<settings::ReaderFamily> HistoryFamilies() const override;
 
   MagvaneApp &app_;
   std::function<void()> quit_;
@@ -127,7 +124,11 @@ class MagvaneWindows : public QObject,
   QPointer<MsrAdvance> advance_;
   QPointer<DefaultQV310> presets_;
   QPointer<WaitingDialog> waiting_;
-  ToolsMenu tools_{*this};
+  ToolsMenu tools_{*this,
+                   app_.platform,
+                   app_.VerifyAfterProgramming,
+                   app_.History,
+                   {settings::ReaderFamily::Fw200, settings::ReaderFamily::Fw190}};
 
   WaitingSeam waitingSeam_{*this};
   BusyCount running_;

@@ -19,7 +19,17 @@ void Raise(QWidget *window) {
 
 }  // namespace
 
-void ToolsMenu::Build(QMenu &tools) {
+ToolsMenu::ToolsMenu(ToolsHost &host, Platform &platform, bool &verify,
+                     settings::HistoryKeeper &history,
+                     std::vector<settings::ReaderFamily> historyFamilies)
+    : host_(host),
+      platform_(platform),
+      verify_(verify),
+      keeper_(history),
+      historyFamilies_(std::move(historyFamilies)) {}
+
+void ToolsMenu::Build(QMenu &tools, QWidget &owner) {
+  owner_ = &owner;
   AddCompareEntries(tools);
   AddSwipeEntry(tools);
   tools.addSeparator();
@@ -60,22 +70,23 @@ settings::Catalogue ToolsMenu::CurrentSettings() const {
   return settings::DescribeCells(host_.ConfigurationFamily(), host_.ConfigurationCells());
 }
 
+settings::SheetHeading ToolsMenu::SheetHeading() const {
+  return {host_.SheetFirmware(), SheetDate()};
+}
+
 void ToolsMenu::ShowComparison(const settings::Catalogue &other, const QString &otherColumn) {
   delete compare_.data();
-  // Owned by the program's window, so it goes with it and stays out of the task bar.
-  compare_ = new CompareWindow(CurrentSettings(), other, otherColumn, &host_.ToolsOwner());
+  compare_ = new CompareWindow(CurrentSettings(), other, otherColumn, owner_);
   Raise(compare_);
 }
 
 void ToolsMenu::ExportSettings() {
-  Platform &platform = host_.ToolsPlatform();
-  settings::ExportSettings(platform.dialogs, platform.system, CurrentSettings(),
-                           host_.SheetHeading());
+  settings::ExportSettings(platform_.dialogs, platform_.system, CurrentSettings(), SheetHeading());
 }
 
 void ToolsMenu::PrintSettings() {
-  vane::PrintSettings(settings::SheetHtml(CurrentSettings(), host_.SheetHeading()),
-                      host_.ToolsPlatform().dialogs, &host_.ToolsOwner(), printerChoice_);
+  vane::PrintSettings(settings::SheetHtml(CurrentSettings(), SheetHeading()), platform_.dialogs,
+                      owner_, printerChoice_);
 }
 
 // "Test Swipe…": a preview of the reader's output for the configuration the program holds, one
@@ -87,26 +98,24 @@ void ToolsMenu::AddSwipeEntry(QMenu &tools) {
 }
 
 void ToolsMenu::OpenSwipePreview() {
-  QWidget &owner = host_.ToolsOwner();
-  SwipePreviewWindow *window = owner.findChild<SwipePreviewWindow *>();
+  SwipePreviewWindow *window = owner_->findChild<SwipePreviewWindow *>();
   if (window == nullptr) {
     ToolsHost *host = &host_;
     SwipePreviewWindow::Source source{[host] { return host->ConfigurationFamily(); },
                                       [host] { return host->ConfigurationCells(); }};
-    window = new SwipePreviewWindow(std::move(source), &owner);
+    window = new SwipePreviewWindow(std::move(source), owner_);
   }
   Raise(window);
 }
 
 void ToolsMenu::AddHistoryEntries(QMenu &tools) {
-  bool &verify = host_.VerifyAfterProgramming();
-  verify = VerifySetting();
+  verify_ = VerifySetting();
   QAction *verifyEntry = tools.addAction(QString::fromLatin1(kVerifyCaption));
   verifyEntry->setObjectName(QStringLiteral("mnuVerify"));
   verifyEntry->setCheckable(true);
-  verifyEntry->setChecked(verify);
+  verifyEntry->setChecked(verify_);
   connect(verifyEntry, &QAction::toggled, this, [this](bool on) {
-    host_.VerifyAfterProgramming() = on;
+    verify_ = on;
     SetVerifySetting(on);
   });
   QAction *history = tools.addAction(QString::fromUtf8(kHistoryCaption));
@@ -120,17 +129,17 @@ void ToolsMenu::OpenHistory() {
     history_->activateWindow();
     return;
   }
-  settings::History *kept = host_.KeptHistory().GetHistory();
+  settings::History *kept = keeper_.GetHistory();
   if (kept == nullptr) {
-    host_.ToolsPlatform().dialogs.MessageBox(kNoHistory, "", Icon::Information, Buttons::Ok);
+    platform_.dialogs.MessageBox(kNoHistory, "", Icon::Information, Buttons::Ok);
     return;
   }
   history_ = new HistoryWindow(
-      *kept, host_.HistoryFamilies(), host_.ToolsPlatform().dialogs,
+      *kept, historyFamilies_, platform_.dialogs,
       [this](const std::vector<uint8_t> &configuration) {
         host_.RestoreConfiguration(configuration);
       },
-      &host_.ToolsOwner());
+      owner_);
   Raise(history_);
 }
 

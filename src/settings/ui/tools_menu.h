@@ -22,23 +22,19 @@ class QWidget;
 
 namespace vane {
 
-// What the Tools menu needs of a program: the configuration it holds now, its reads and its
-// restore (run as the program runs its operations), its "Verify after programming", its history
-// and the window that owns the menu's windows and boxes.
+// What the Tools menu needs of a program: the configuration it holds now and its reads and
+// restore, run as the program runs its operations.
 class ToolsHost {
  public:
   using SettingsTaker = std::function<void(const settings::Catalogue &settings)>;
   using FileSettingsTaker =
       std::function<void(const settings::Catalogue &settings, const std::string &name)>;
 
-  // The window the compare, history and swipe preview windows and the print dialog belong to.
-  virtual QWidget &ToolsOwner() = 0;
-  virtual Platform &ToolsPlatform() = 0;
   // The configuration the program would program now: its family and its cells.
   virtual settings::ReaderFamily ConfigurationFamily() const = 0;
   virtual std::vector<int32_t> ConfigurationCells() const = 0;
-  // The heading of the printed and exported sheet.
-  virtual settings::SheetHeading SheetHeading() const = 0;
+  // The firmware as the printed and exported sheet names it.
+  virtual std::string SheetFirmware() const = 0;
 
   // Runs an entry that opens a file dialog; refused while a device operation runs (a modal
   // dialog opened in the middle of a transfer would stall it).
@@ -52,12 +48,6 @@ class ToolsHost {
   // "Restore" of the history window: the configuration programmed and verified, as an operation.
   virtual void RestoreConfiguration(const std::vector<uint8_t> &configuration) = 0;
 
-  // The switch the program's programming follows.
-  virtual bool &VerifyAfterProgramming() = 0;
-  virtual settings::HistoryKeeper &KeptHistory() = 0;
-  // The entries of the history this program can restore.
-  virtual std::vector<settings::ReaderFamily> HistoryFamilies() const = 0;
-
  protected:
   ~ToolsHost() = default;
 };
@@ -67,10 +57,14 @@ class ToolsHost {
 // are one of each kind, raised when asked for again.
 class ToolsMenu : public QObject {
  public:
-  explicit ToolsMenu(ToolsHost &host) : host_(host) {}
+  // verify: the switch the program's programming follows; history: the program's, with the
+  // families of the entries it can restore.
+  ToolsMenu(ToolsHost &host, Platform &platform, bool &verify, settings::HistoryKeeper &history,
+            std::vector<settings::ReaderFamily> historyFamilies);
 
-  // Adds the entries to tools, in menu order.
-  void Build(QMenu &tools);
+  // Adds the entries to tools, the menu of owner, in menu order. The menu's windows and the print
+  // dialog belong to owner, so they go with it and stay out of the task bar.
+  void Build(QMenu &tools, QWidget &owner);
 
   CompareWindow *Comparison() const { return compare_.data(); }
   HistoryWindow *History() const { return history_.data(); }
@@ -86,6 +80,7 @@ class ToolsMenu : public QObject {
   void AddHistoryEntries(QMenu &tools);
 
   settings::Catalogue CurrentSettings() const;
+  settings::SheetHeading SheetHeading() const;
   void ShowComparison(const settings::Catalogue &other, const QString &otherColumn);
   void ExportSettings();
   void PrintSettings();
@@ -93,6 +88,11 @@ class ToolsMenu : public QObject {
   void OpenHistory();
 
   ToolsHost &host_;
+  Platform &platform_;
+  bool &verify_;
+  settings::HistoryKeeper &keeper_;
+  std::vector<settings::ReaderFamily> historyFamilies_;
+  QPointer<QWidget> owner_;
   QPointer<CompareWindow> compare_;
   QPointer<HistoryWindow> history_;
   PrinterChoice printerChoice_ = AskPrinter;

@@ -1,6 +1,4 @@
 #include <QMenu>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
 
@@ -36,10 +34,7 @@ class HistoryWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("magvane-suite"), QCoreApplication::applicationName()).clear();
-  }
+  void initTestCase() { vane::test::ForgetTheVerifyChoice(); }
 
   void aWriteTheReaderIgnoresReportsTheSettingInsteadOfSuccess() {
     ReaderState state = FactoryReaderState("1.7");

@@ -1,7 +1,6 @@
-#include <QSettings>
-#include <QStandardPaths>
 
 #include "magvane_rig.h"
+#include "ui/tools_steps.h"
 
 using namespace vane;
 using namespace vane::magvane;
@@ -13,11 +12,7 @@ class HistoryWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    // The remembered choice goes to a settings file of the test's own.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("magvane-suite"), QCoreApplication::applicationName()).clear();
-  }
+  void initTestCase() { vane::test::ForgetTheVerifyChoice(); }
 
   void aMismatchIsAnErrorNamingTheSetting() {
     ReaderState state = MagvaneRig::Reader("2.00");

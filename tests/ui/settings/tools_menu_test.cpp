@@ -6,8 +6,6 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -32,9 +30,32 @@ using test::Row;
 
 namespace {
 
-// One program with its Tools menu, and what the menu shows for it.
+// What the Tools menu shows for one program.
+struct ProgramTexts {
+  // The compare window's row for the rig's change: group, setting, program, reader.
+  QStringList changedRow;
+  // Its row for the rig's file: group, setting, program, file.
+  QStringList fileRow;
+  std::string readFailure;
+  // The sheet of the prepared configuration: its first line, the lines from its third on, some
+  // lines further down, and a row of its HTML page.
+  QString firmwareLine;
+  QStringList sheetLines;
+  QStringList furtherSheetLines;
+  std::string htmlRow;
+  // The history after the programmed changes: the firmware of the newest entry, what it changed
+  // against the one before, and what the last change changed.
+  QString historyFirmware;
+  QString newestEntryChanges;
+  QString lastChangedSetting;
+  // What the program reports after the restore's question.
+  std::vector<std::string> restoreReport;
+};
+
+// One program with its Tools menu.
 class ToolsRig {
  public:
+  explicit ToolsRig(const ProgramTexts &texts) : texts(texts) {}
   virtual ~ToolsRig() = default;
 
   virtual test::VirtualPlatform &Platform() = 0;
@@ -55,32 +76,12 @@ class ToolsRig {
   virtual void Undo() = 0;
   // The change still shows in the program's window.
   virtual void CheckChangeShown() = 0;
-  // The row of the compare window for the change: group, setting, program, reader.
-  virtual QStringList ChangedRow() = 0;
-
-  // A configuration file, of the program's own format, differing from the reader in one
-  // setting; its row in the compare window (group, setting, program, file).
+  // A configuration file, of the program's own format, differing from the reader in one setting.
   virtual std::string WriteChangedFile() = 0;
-  virtual QStringList FileRow() = 0;
-  virtual std::string ReadFailure() = 0;
-
-  // Prepares the configuration whose sheet SheetLines shows from the sheet's third line on.
+  // Prepares the configuration whose sheet the texts show.
   virtual void PrepareSheet() = 0;
-  virtual QString FirmwareLine() = 0;
-  virtual QStringList SheetLines() = 0;
-  // Lines of the sheet further down.
-  virtual QStringList FurtherSheetLines() = 0;
-  virtual std::string HtmlRow() = 0;
-
-  // Programs the reader with changes, one after the other, as the program's buttons do: the
-  // history then keeps one entry more than it would otherwise.
+  // Programs the reader with changes, one after the other, as the program's buttons do; how many.
   virtual int ProgramChanges() = 0;
-  virtual QString HistoryFirmware() = 0;
-  // The setting the newest entry changed against the one before, and the last programmed change.
-  virtual QString NewestEntryChanges() = 0;
-  virtual QString LastChangedSetting() = 0;
-  // What the program reports after the restore's question.
-  virtual std::vector<std::string> RestoreReport() = 0;
   // The program holds the restored configuration, the reader's from the factory.
   virtual void CheckHolds(const std::vector<uint8_t> &factory) = 0;
 
@@ -90,12 +91,65 @@ class ToolsRig {
   }
   ScriptedDialogs &Dialogs() { return Platform().dialogs; }
   VirtualReader &Reader() { return Platform().reader; }
+
+  const ProgramTexts &texts;
+};
+
+const ProgramTexts kMagvaneTexts = {
+    .changedRow = {"Msr Setting", "MSR Data Output Delay in ms", "25", "0"},
+    .fileRow = {"Msr Setting", "Language Settings", "US", "UK"},
+    .readFailure = magvane::kReadFailed,
+    .firmwareLine = "Firmware: VR68 MSR FW   2.00",
+    .sheetLines =
+        {
+            "",
+            "Msr Setting",
+            "Language Settings: UK",
+            "MSR Data Output Delay in ms: 25",
+            "Transmit Sentinels: Yes",
+            "MSR Track 1 Data Output: Enable",
+            "MSR Track 2 Data Output: Enable",
+            "MSR Track 3 Data Output: Enable",
+            "Beep after Good Read: Yes",
+            "Msr Error Beep: Yes",
+            "LRC Output: No",
+            "MSR Preamble and Postamble Output Format: Send as Character",
+            "MSR Data Output Way: Make/Break Code",
+            "Msr Function: Enable",
+            "",
+            "Preamble / Postamble Characters",
+            "Msr Data Preamble: ",
+        },
+    .furtherSheetLines = {"Byte 27: 0x0D"},
+    .htmlRow = "<tr><td>MSR Data Output Delay in ms:</td><td>25</td></tr>",
+    .historyFirmware = "2.00",
+    .newestEntryChanges = "Language Settings",
+    .lastChangedSetting = "MSR Data Output Delay in ms",
+    .restoreReport = {},
+};
+
+constexpr int kBuzzerItem = 4;  // eepvane's "Sound Buzzer When Good Read", YES from the factory
+
+const ProgramTexts kEepvaneTexts = {
+    .changedRow = {"Common Setting", "Sound Buzzer When Good Read", "NO", "YES"},
+    .fileRow = {"Common Setting", "Sound Buzzer When Good Read", "YES", "NO"},
+    .readFailure = eepvane::kReadError,
+    .firmwareLine = "Firmware: Firmware Version 1.7",
+    .sheetLines = {"", "Common Setting", "Interface Used: KEYBOARD", "Type of Keyboard Output: AT",
+                   "Time Delay Of Key Storkes (ms): 0", "Sound Buzzer When Good Read: YES",
+                   "Country Code: US", "Type Of MSR: TK123", ""},
+    .furtherSheetLines = {"Scan Codes (SCAN SET 2): NO", "Byte 0: 0x51"},
+    .htmlRow = "<tr><td>Sound Buzzer When Good Read:</td><td>YES</td></tr>",
+    .historyFirmware = "1.7",
+    .newestEntryChanges = "First entry",
+    .lastChangedSetting = QString::fromStdString(eepvane::Item(kBuzzerItem).label),
+    .restoreReport = {eepvane::kWriteSuccess},
 };
 
 class MagvaneTools : public ToolsRig {
  public:
   explicit MagvaneTools(const std::string &firmware)
-      : rig_(magvane::test::MagvaneRig::Reader(firmware)) {
+      : ToolsRig(kMagvaneTexts), rig_(magvane::test::MagvaneRig::Reader(firmware)) {
     rig_.Connect();
     rig_.Main().Command1->click();  // "Read Device"
     QCOMPARE(rig_.MsrBytes(), rig_.ReaderMemory());
@@ -120,49 +174,15 @@ class MagvaneTools : public ToolsRig {
   void Change() override { Table()[magvane::kCellDelay] = 0x25; }
   void Undo() override { Table()[magvane::kCellDelay] = rig_.ReaderMemory()[magvane::kCellDelay]; }
   void CheckChangeShown() override { QCOMPARE(Table()[magvane::kCellDelay], int32_t(0x25)); }
-  QStringList ChangedRow() override {
-    return {"Msr Setting", "MSR Data Output Delay in ms", "25", "0"};
-  }
-
   std::string WriteChangedFile() override {
     magvane::ImageCells cells = rig_.app.Tables.ConfigImage;
     cells[magvane::kMsrAreaStart + magvane::kCellLanguage] = magvane::kLanguageBase + 1;  // UK
     return rig_.system.WriteFile(rig_.folder.File("standard.DAT"), magvane::FormatImageText(cells));
   }
-  QStringList FileRow() override { return {"Msr Setting", "Language Settings", "US", "UK"}; }
-  std::string ReadFailure() override { return magvane::kReadFailed; }
-
   void PrepareSheet() override {
     Table()[magvane::kCellDelay] = 0x25;
     Table()[magvane::kCellLanguage] = magvane::kLanguageBase + 1;
   }
-  QString FirmwareLine() override { return QStringLiteral("Firmware: VR68 MSR FW   2.00"); }
-  QStringList SheetLines() override {
-    return {
-        "",
-        "Msr Setting",
-        "Language Settings: UK",
-        "MSR Data Output Delay in ms: 25",
-        "Transmit Sentinels: Yes",
-        "MSR Track 1 Data Output: Enable",
-        "MSR Track 2 Data Output: Enable",
-        "MSR Track 3 Data Output: Enable",
-        "Beep after Good Read: Yes",
-        "Msr Error Beep: Yes",
-        "LRC Output: No",
-        "MSR Preamble and Postamble Output Format: Send as Character",
-        "MSR Data Output Way: Make/Break Code",
-        "Msr Function: Enable",
-        "",
-        "Preamble / Postamble Characters",
-        "Msr Data Preamble: ",
-    };
-  }
-  QStringList FurtherSheetLines() override { return {"Byte 27: 0x0D"}; }
-  std::string HtmlRow() override {
-    return "<tr><td>MSR Data Output Delay in ms:</td><td>25</td></tr>";
-  }
-
   int ProgramChanges() override {
     Table()[magvane::kCellLanguage] = '1';
     rig_.Main().CmdProAll->click();  // "Program  Device"
@@ -171,10 +191,6 @@ class MagvaneTools : public ToolsRig {
     [&] { QCOMPARE(rig_.ReaderMemory()[magvane::kCellDelay], uint8_t(0x25)); }();
     return 2;
   }
-  QString HistoryFirmware() override { return QStringLiteral("2.00"); }
-  QString NewestEntryChanges() override { return QStringLiteral("Language Settings"); }
-  QString LastChangedSetting() override { return QStringLiteral("MSR Data Output Delay in ms"); }
-  std::vector<std::string> RestoreReport() override { return {}; }
   void CheckHolds(const std::vector<uint8_t> &factory) override {
     QCOMPARE(rig_.MsrBytes(), factory);
   }
@@ -187,9 +203,7 @@ class MagvaneTools : public ToolsRig {
 
 class EepvaneTools : public ToolsRig {
  public:
-  static constexpr int kBuzzerItem = 4;  // "Sound Buzzer When Good Read", YES from the factory
-
-  EepvaneTools() {
+  EepvaneTools() : ToolsRig(kEepvaneTexts) {
     rig_.Start();
     rig_.window->show();
     rig_.dialogs.Clear();
@@ -216,40 +230,12 @@ class EepvaneTools : public ToolsRig {
   }
   void Undo() override { rig_.app->Model.ChooseInRow(kBuzzerItem, 1); }
   void CheckChangeShown() override { QCOMPARE(rig_.Shown(kBuzzerItem), QStringLiteral("NO")); }
-  QStringList ChangedRow() override {
-    return {"Common Setting", "Sound Buzzer When Good Read", "NO", "YES"};
-  }
-
   std::string WriteChangedFile() override {
     eepvane::Image file = rig_.app->Model.EepromImage;
     file[2] &= 0x7F;  // the buzzer bit
     return rig_.system.WriteFile(rig_.folder.File("shop.set"), eepvane::EncodeSettingsFile(file));
   }
-  QStringList FileRow() override {
-    return {"Common Setting", "Sound Buzzer When Good Read", "YES", "NO"};
-  }
-  std::string ReadFailure() override { return eepvane::kReadError; }
-
   void PrepareSheet() override {}
-  QString FirmwareLine() override { return QStringLiteral("Firmware: Firmware Version 1.7"); }
-  QStringList SheetLines() override {
-    return {"",
-            "Common Setting",
-            "Interface Used: KEYBOARD",
-            "Type of Keyboard Output: AT",
-            "Time Delay Of Key Storkes (ms): 0",
-            "Sound Buzzer When Good Read: YES",
-            "Country Code: US",
-            "Type Of MSR: TK123",
-            ""};
-  }
-  QStringList FurtherSheetLines() override {
-    return {"Scan Codes (SCAN SET 2): NO", "Byte 0: 0x51"};
-  }
-  std::string HtmlRow() override {
-    return "<tr><td>Sound Buzzer When Good Read:</td><td>YES</td></tr>";
-  }
-
   int ProgramChanges() override {
     const std::vector<uint8_t> before = rig_.reader.State().memory;
     rig_.app->Model.ChooseInRow(kBuzzerItem, 0);
@@ -257,12 +243,6 @@ class EepvaneTools : public ToolsRig {
     [&] { QVERIFY(rig_.reader.State().memory != before); }();
     return 1;
   }
-  QString HistoryFirmware() override { return QStringLiteral("1.7"); }
-  QString NewestEntryChanges() override { return QStringLiteral("First entry"); }
-  QString LastChangedSetting() override {
-    return QString::fromStdString(eepvane::Item(kBuzzerItem).label);
-  }
-  std::vector<std::string> RestoreReport() override { return {eepvane::kWriteSuccess}; }
   void CheckHolds(const std::vector<uint8_t> &) override {
     QCOMPARE(rig_.Shown(kBuzzerItem), QStringLiteral("YES"));
   }
@@ -297,11 +277,7 @@ class ToolsMenuTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    // The remembered choice of "Verify after programming" goes to a settings file of the test's.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("magvane-suite"), QCoreApplication::applicationName()).clear();
-  }
+  void initTestCase() { vane::test::ForgetTheVerifyChoice(); }
 
   void theMenuHoldsItsEntriesInOrder_data() { Programs(); }
   void theMenuHoldsItsEntriesInOrder() {
@@ -373,7 +349,7 @@ class ToolsMenuTest : public QObject {
     QVERIFY(w != nullptr && w->isVisible());
     QVERIFY(w->parentWidget() == &rig->Window());
     QCOMPARE(w->grdSettings->rowCount(), 1);
-    QCOMPARE(Row(w->grdSettings, 0), rig->ChangedRow());
+    QCOMPARE(Row(w->grdSettings, 0), rig->texts.changedRow);
     QCOMPARE(w->grdSettings->horizontalHeaderItem(3)->text(), QStringLiteral("In the reader"));
     // The read went to the comparison only.
     QVERIFY(rig->Configuration() == configuration);
@@ -416,7 +392,7 @@ class ToolsMenuTest : public QObject {
     auto rig = Open(program);
     rig->Reader().Faults().silent = true;
     rig->Entry("mnuCompareReader")->trigger();
-    QCOMPARE(rig->Dialogs().Texts(), std::vector<std::string>{rig->ReadFailure()});
+    QCOMPARE(rig->Dialogs().Texts(), std::vector<std::string>{rig->texts.readFailure});
     QVERIFY(rig->Comparison() == nullptr);
   }
 
@@ -440,7 +416,7 @@ class ToolsMenuTest : public QObject {
     QVERIFY(w != nullptr);
     QCOMPARE(w->grdSettings->horizontalHeaderItem(3)->text(), "In " + name);
     QCOMPARE(w->grdSettings->rowCount(), 1);
-    QCOMPARE(Row(w->grdSettings, 0), rig->FileRow());
+    QCOMPARE(Row(w->grdSettings, 0), rig->texts.fileRow);
     // The program did not take the file.
     QVERIFY(rig->Configuration() == configuration);
 
@@ -461,14 +437,14 @@ class ToolsMenuTest : public QObject {
     std::string content;
     QVERIFY(rig->Platform().system.ReadFile(text, content));
     const QStringList lines = Lines(content);
-    QCOMPARE(lines[0], rig->FirmwareLine());
+    QCOMPARE(lines[0], rig->texts.firmwareLine);
     QVERIFY(QRegularExpression(QStringLiteral("^Date: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
                 .match(lines[1])
                 .hasMatch());
-    const QStringList settings = rig->SheetLines();
+    const QStringList settings = rig->texts.sheetLines;
     QCOMPARE(lines.mid(2, settings.size()), settings);
     QCOMPARE(lines.count(QStringLiteral("Other bytes")), 1);
-    for (const QString &line : rig->FurtherSheetLines()) {
+    for (const QString &line : rig->texts.furtherSheetLines) {
       QVERIFY2(lines.contains(line), qPrintable(line));
     }
     QCOMPARE(lines.last(), QString());  // the last line ends like the others
@@ -478,7 +454,7 @@ class ToolsMenuTest : public QObject {
     rig->Entry("mnuExport")->trigger();
     QVERIFY(rig->Platform().system.ReadFile(html, content));
     QVERIFY(content.rfind("<!DOCTYPE html>", 0) == 0);
-    QVERIFY2(content.find(rig->HtmlRow()) != std::string::npos, content.c_str());
+    QVERIFY2(content.find(rig->texts.htmlRow) != std::string::npos, content.c_str());
   }
 
   void printSavesThePdf_data() { Programs(); }
@@ -559,8 +535,8 @@ class ToolsMenuTest : public QObject {
     QCOMPARE(w->windowTitle(), QStringLiteral("Configuration history"));
     QTableWidget *grid = w->grdHistory;
     QCOMPARE(grid->rowCount(), programmed);
-    QCOMPARE(grid->item(0, 1)->text(), rig->HistoryFirmware());
-    QCOMPARE(grid->item(0, 2)->text(), rig->NewestEntryChanges());
+    QCOMPARE(grid->item(0, 1)->text(), rig->texts.historyFirmware);
+    QCOMPARE(grid->item(0, 2)->text(), rig->texts.newestEntryChanges);
     QCOMPARE(grid->item(programmed - 1, 2)->text(), QStringLiteral("First entry"));
     QVERIFY(!grid->item(0, 0)->text().isEmpty());
 
@@ -577,15 +553,15 @@ class ToolsMenuTest : public QObject {
     }
     QTest::keyClick(grid, Qt::Key_Return);
     const std::vector<std::string> texts = rig->Dialogs().Texts();
-    QCOMPARE(texts.size(), 1 + rig->RestoreReport().size());
+    QCOMPARE(texts.size(), 1 + rig->texts.restoreReport.size());
     QCOMPARE(rig->Dialogs().boxes[0].buttons, Buttons::YesNo);
     QVERIFY(texts[0].rfind("Program the reader with the configuration", 0) == 0);
-    QCOMPARE(std::vector<std::string>(texts.begin() + 1, texts.end()), rig->RestoreReport());
+    QCOMPARE(std::vector<std::string>(texts.begin() + 1, texts.end()), rig->texts.restoreReport);
     QCOMPARE(rig->Reader().State().memory, factory);
     rig->CheckHolds(factory);
     // The restore kept what the reader held before it, and the list says so.
     QCOMPARE(grid->rowCount(), programmed + 1);
-    QCOMPARE(grid->item(0, 2)->text(), rig->LastChangedSetting());
+    QCOMPARE(grid->item(0, 2)->text(), rig->texts.lastChangedSetting);
 
     // Answered No, nothing is programmed.
     rig->Dialogs().Clear();
