@@ -53,8 +53,9 @@ class ToolsHost {
 };
 
 // The Tools menu of both programs: compare with a file or the reader, export and print of the
-// settings, "Test Swipe…", "Verify after programming" and "Configuration history…". Its windows
-// are one of each kind, raised when asked for again.
+// settings, "Test Swipe…", "Verify after programming" and "Configuration history…". The swipe
+// preview and the history are one window each, raised when asked for again; a comparison replaces
+// the one before.
 class ToolsMenu : public QObject {
  public:
   // verify: the switch the program's programming follows; history: the program's, with the
