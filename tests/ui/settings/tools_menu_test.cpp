@@ -96,61 +96,69 @@ class ToolsRig {
   const ProgramTexts &texts;
 };
 
-const ProgramTexts kMagvaneTexts = {
-    .changedRow = {"Msr Setting", "MSR Data Output Delay in ms", "25", "0"},
-    .fileRow = {"Msr Setting", "Language Settings", "US", "UK"},
-    .readFailure = magvane::kReadFailed,
-    .firmwareLine = "Firmware: VR68 MSR FW   2.00",
-    .sheetLines =
-        {
-            "",
-            "Msr Setting",
-            "Language Settings: UK",
-            "MSR Data Output Delay in ms: 25",
-            "Transmit Sentinels: Yes",
-            "MSR Track 1 Data Output: Enable",
-            "MSR Track 2 Data Output: Enable",
-            "MSR Track 3 Data Output: Enable",
-            "Beep after Good Read: Yes",
-            "Msr Error Beep: Yes",
-            "LRC Output: No",
-            "MSR Preamble and Postamble Output Format: Send as Character",
-            "MSR Data Output Way: Make/Break Code",
-            "Msr Function: Enable",
-            "",
-            "Preamble / Postamble Characters",
-            "Msr Data Preamble: ",
-        },
-    .furtherSheetLines = {"Byte 27: 0x0D"},
-    .htmlRow = "<tr><td>MSR Data Output Delay in ms:</td><td>25</td></tr>",
-    .historyFirmware = "2.00",
-    .newestEntryChanges = "Language Settings",
-    .lastChangedSetting = "MSR Data Output Delay in ms",
-    .restoreReport = {},
-};
+// Built on first use: the texts come from the programs' tables.
+const ProgramTexts &MagvaneTexts() {
+  static const ProgramTexts texts = {
+      .changedRow = {"Msr Setting", "MSR Data Output Delay in ms", "25", "0"},
+      .fileRow = {"Msr Setting", "Language Settings", "US", "UK"},
+      .readFailure = magvane::kReadFailed,
+      .firmwareLine = "Firmware: VR68 MSR FW   2.00",
+      .sheetLines =
+          {
+              "",
+              "Msr Setting",
+              "Language Settings: UK",
+              "MSR Data Output Delay in ms: 25",
+              "Transmit Sentinels: Yes",
+              "MSR Track 1 Data Output: Enable",
+              "MSR Track 2 Data Output: Enable",
+              "MSR Track 3 Data Output: Enable",
+              "Beep after Good Read: Yes",
+              "Msr Error Beep: Yes",
+              "LRC Output: No",
+              "MSR Preamble and Postamble Output Format: Send as Character",
+              "MSR Data Output Way: Make/Break Code",
+              "Msr Function: Enable",
+              "",
+              "Preamble / Postamble Characters",
+              "Msr Data Preamble: ",
+          },
+      .furtherSheetLines = {"Byte 27: 0x0D"},
+      .htmlRow = "<tr><td>MSR Data Output Delay in ms:</td><td>25</td></tr>",
+      .historyFirmware = "2.00",
+      .newestEntryChanges = "Language Settings",
+      .lastChangedSetting = "MSR Data Output Delay in ms",
+      .restoreReport = {},
+  };
+  return texts;
+}
 
 constexpr int kBuzzerItem = 4;  // eepvane's "Sound Buzzer When Good Read", YES from the factory
 
-const ProgramTexts kEepvaneTexts = {
-    .changedRow = {"Common Setting", "Sound Buzzer When Good Read", "NO", "YES"},
-    .fileRow = {"Common Setting", "Sound Buzzer When Good Read", "YES", "NO"},
-    .readFailure = eepvane::kReadError,
-    .firmwareLine = "Firmware: Firmware Version 1.7",
-    .sheetLines = {"", "Common Setting", "Interface Used: KEYBOARD", "Type of Keyboard Output: AT",
-                   "Time Delay Of Key Storkes (ms): 0", "Sound Buzzer When Good Read: YES",
-                   "Country Code: US", "Type Of MSR: TK123", ""},
-    .furtherSheetLines = {"Scan Codes (SCAN SET 2): NO", "Byte 0: 0x51"},
-    .htmlRow = "<tr><td>Sound Buzzer When Good Read:</td><td>YES</td></tr>",
-    .historyFirmware = "1.7",
-    .newestEntryChanges = "First entry",
-    .lastChangedSetting = QString::fromStdString(eepvane::Item(kBuzzerItem).label),
-    .restoreReport = {eepvane::kWriteSuccess},
-};
+const ProgramTexts &EepvaneTexts() {
+  static const ProgramTexts texts = {
+      .changedRow = {"Common Setting", "Sound Buzzer When Good Read", "NO", "YES"},
+      .fileRow = {"Common Setting", "Sound Buzzer When Good Read", "YES", "NO"},
+      .readFailure = eepvane::kReadError,
+      .firmwareLine = "Firmware: Firmware Version 1.7",
+      .sheetLines = {"", "Common Setting", "Interface Used: KEYBOARD",
+                     "Type of Keyboard Output: AT", "Time Delay Of Key Storkes (ms): 0",
+                     "Sound Buzzer When Good Read: YES", "Country Code: US", "Type Of MSR: TK123",
+                     ""},
+      .furtherSheetLines = {"Scan Codes (SCAN SET 2): NO", "Byte 0: 0x51"},
+      .htmlRow = "<tr><td>Sound Buzzer When Good Read:</td><td>YES</td></tr>",
+      .historyFirmware = "1.7",
+      .newestEntryChanges = "First entry",
+      .lastChangedSetting = QString::fromStdString(eepvane::Item(kBuzzerItem).label),
+      .restoreReport = {eepvane::kWriteSuccess},
+  };
+  return texts;
+}
 
 class MagvaneTools : public ToolsRig {
  public:
   explicit MagvaneTools(const std::string &firmware)
-      : ToolsRig(kMagvaneTexts), rig_(magvane::test::MagvaneRig::Reader(firmware)) {
+      : ToolsRig(MagvaneTexts()), rig_(magvane::test::MagvaneRig::Reader(firmware)) {
     rig_.Connect();
     rig_.Main().Command1->click();  // "Read Device"
     QCOMPARE(rig_.MsrBytes(), rig_.ReaderMemory());
@@ -204,7 +212,7 @@ class MagvaneTools : public ToolsRig {
 
 class EepvaneTools : public ToolsRig {
  public:
-  EepvaneTools() : ToolsRig(kEepvaneTexts) {
+  EepvaneTools() : ToolsRig(EepvaneTexts()) {
     rig_.Start();
     rig_.window->show();
     rig_.dialogs.Clear();
