@@ -2,10 +2,19 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
 
 namespace vane::test {
+
+// "Verify after programming" as if never chosen: the remembered choice goes to a settings file of
+// the test's own, emptied here.
+inline void ForgetTheVerifyChoice() {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings(QStringLiteral("magvane-suite"), QCoreApplication::applicationName()).clear();
+}
 
 // Chooses an entry of a window's Tools menu as a person does with the keyboard: Alt+T opens the
 // menu, the arrow keys move to the entry, Enter takes it. An entry that reads the reader starts

@@ -398,7 +398,7 @@ void frmMsr::BuildMenus() {
        {"Resettodefault", "Reset to default", [this] { app_.Operations.Reset(false); }}});
   QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
   tools->setObjectName("mnuTools");
-  BuildToolsMenu(*tools);
+  tools_.Build(*tools, *this);
   add("&Help", "mnuHelp", {{"About", "About", [this] { ShowAbout(); }}});
 }
 
@@ -515,7 +515,7 @@ void frmMsr::closeEvent(QCloseEvent *event) {
     if (about_) {
       delete about_.data();
     }
-    delete compare_.data();
+    delete tools_.TakeComparison().data();
     CloseWaiting();
   });
   if (unloaded) {

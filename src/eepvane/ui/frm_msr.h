@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "common/ui/about_dialog.h"
-#include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
@@ -15,6 +14,7 @@
 #include "eepvane/ui/msr_layout.h"
 #include "settings/ui/compare_window.h"
 #include "settings/ui/history_window.h"
+#include "settings/ui/tools_menu.h"
 
 class QGroupBox;
 class QMenu;
@@ -31,7 +31,7 @@ inline constexpr const char *kTitlePrefix = "Msr Setting Program ";
 
 // Eepvane's main window: the item rows on their tab pages, the six command buttons and the
 // menus. It shows the application's row model and hands every action to the application.
-class frmMsr : public QMainWindow {
+class frmMsr : public QMainWindow, private ToolsHost {
   Q_OBJECT
 
  public:
@@ -47,10 +47,10 @@ class frmMsr : public QMainWindow {
   // The About box while it exists (it unloads itself on "OK").
   AboutDialog *About() const { return about_.data(); }
   WaitingDialog *Waiting() const { return waiting_.data(); }
-  CompareWindow *Comparison() const { return compare_.data(); }
-  HistoryWindow *History() const { return history_.data(); }
+  CompareWindow *Comparison() const { return tools_.Comparison(); }
+  HistoryWindow *History() const { return tools_.History(); }
   // Where "Print Settings…" prints; the print dialog unless replaced.
-  void SetPrinterChoice(PrinterChoice choice) { printerChoice_ = std::move(choice); }
+  void SetPrinterChoice(PrinterChoice choice) { tools_.SetPrinterChoice(std::move(choice)); }
 
  protected:
   void closeEvent(QCloseEvent *event) override;
@@ -61,17 +61,17 @@ class frmMsr : public QMainWindow {
 
   void BuildWindow();
   void BuildMenus();
-  // The Tools menu (frm_msr_tools.cpp): each group of entries has its own Add function, called
-  // from BuildToolsMenu in menu order.
-  void BuildToolsMenu(QMenu &tools);
-  void AddCompareEntries(QMenu &tools);
-  // "Verify after programming" and "Configuration history…" (frm_msr_history.cpp).
-  void AddHistoryEntries(QMenu &tools);
-  void OpenHistory();
-  void ShowComparison(const Image &other, const QString &otherColumn);
-  void ExportSettings();
-  void PrintSettings();
-  void AddSwipeEntries(QMenu &tools);
+  // ToolsHost, for the Tools menu (frm_msr_tools.cpp): the configuration is the image the window
+  // shows.
+  settings::ReaderFamily ConfigurationFamily() const override {
+    return settings::ReaderFamily::Fw17;
+  }
+  std::vector<int32_t> ConfigurationCells() const override;
+  std::string SheetFirmware() const override { return app_.Transfer.FirmwareText(); }
+  void RunTool(const std::function<void()> &tool) override;
+  void ReadFileSettings(const FileSettingsTaker &take) override;
+  void ReadReaderSettings(const SettingsTaker &take) override;
+  void RestoreConfiguration(const std::vector<uint8_t> &configuration) override;
   QWidget *BuildPage(const PageLayout &page);
   int BuildFrame(QWidget *page, const FrameLayout &frame, int top);
   void BuildRow(QWidget *frame, int item, int top);
@@ -108,11 +108,11 @@ class frmMsr : public QMainWindow {
 
   QPointer<AboutDialog> about_;
   QPointer<WaitingDialog> waiting_;
-  QPointer<CompareWindow> compare_;
-  QPointer<HistoryWindow> history_;
-  PrinterChoice printerChoice_ = AskPrinter;
-  // Menu entries that start a device operation go through it.
-  KeyReleaseGate keysUp_;
+  ToolsMenu tools_{*this,
+                   app_.platform,
+                   app_.Operations.VerifyAfterWrite,
+                   app_.Operations.History,
+                   {settings::ReaderFamily::Fw17}};
   bool mirroring_ = false;
 };
 

@@ -79,7 +79,7 @@ MagvaneWindows::~MagvaneWindows() {
   app_.SetSettingsRefresh({});
   app_.OnProgramDeviceEnabled({});
   delete waiting_.data();
-  delete compare_.data();
+  delete tools_.TakeComparison().data();
   delete advance_.data();
   delete settings_.data();
   delete presets_.data();
@@ -156,7 +156,7 @@ mainqv310 &MagvaneWindows::LoadMainMenu() {
   connect(m.Command2, &QPushButton::clicked, this, [this] { ReadVersion(); });
   connect(m.CmdReadAll, &QPushButton::clicked, this,
           [this] { Run([this] { return app_.ReadAllDevices(); }); });
-  BuildToolsMenu(*m.mnuTools);
+  tools_.Build(*m.mnuTools, m);
   m.onClose = [this] {
     if (quitting_) {
       return true;
@@ -201,7 +201,8 @@ void MagvaneWindows::Quit() {
   quitting_ = true;
   // Every window goes with the main menu, without questions.
   Unload(waiting_);
-  Unload(compare_);
+  QPointer<CompareWindow> compare = tools_.TakeComparison();
+  Unload(compare);
   Unload(advance_);
   Unload(settings_);
   Unload(presets_);
@@ -273,10 +274,7 @@ bool MagvaneWindows::MayClose() {
 
 void MagvaneWindows::RunFileCommand(void (MagvaneApp::*command)()) {
   // The file dialogs are modal; opened in the middle of a transfer they would stall it.
-  Run([this, command] {
-    (app_.*command)();
-    return DeviceResult::Ok;
-  });
+  RunTool([this, command] { (app_.*command)(); });
 }
 
 void MagvaneWindows::ReadVersion() {

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "common/busy.h"
-#include "common/ui/key_release_gate.h"
 #include "common/ui/prepost_dialog.h"
 #include "common/ui/settings_print.h"
 #include "common/ui/waiting_dialog.h"
@@ -19,6 +18,7 @@
 #include "settings/settings_sheet.h"
 #include "settings/ui/compare_window.h"
 #include "settings/ui/history_window.h"
+#include "settings/ui/tools_menu.h"
 
 namespace vane::magvane {
 
@@ -29,7 +29,10 @@ namespace vane::magvane {
 // One device operation at a time: while one runs, buttons that would start another are refused
 // with a beep, and windows that it reports back to stay open; closing the main menu meanwhile
 // ends the program once the operation is over.
-class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSteps {
+class MagvaneWindows : public QObject,
+                       public ReplyTimerSource,
+                       public ConnectSteps,
+                       private ToolsHost {
   Q_OBJECT
 
  public:
@@ -48,8 +51,8 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   MsrAdvance *Advance() const { return advance_; }
   DefaultQV310 *Presets() const { return presets_; }
   WaitingDialog *Waiting() const { return waiting_; }
-  CompareWindow *Comparison() const { return compare_; }
-  HistoryWindow *History() const { return history_; }
+  CompareWindow *Comparison() const { return tools_.Comparison(); }
+  HistoryWindow *History() const { return tools_.History(); }
 
   // The main menu, created and loaded (hidden) on first use.
   mainqv310 &LoadMainMenu();
@@ -67,7 +70,7 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   void CloseWaiting();
   void SetWaitingProgress(int done, int total);
   // Where "Print Settings…" prints; the print dialog unless replaced.
-  void SetPrinterChoice(PrinterChoice choice) { printerChoice_ = std::move(choice); }
+  void SetPrinterChoice(PrinterChoice choice) { tools_.SetPrinterChoice(std::move(choice)); }
 
  private:
   class AdvanceEditor;
@@ -97,22 +100,17 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   void ReadVersion();
   void RunFileCommand(void (MagvaneApp::*command)());
 
-  // The main menu's Tools menu (magvane_tools.cpp): each group of entries has its own Add
-  // function, called from BuildToolsMenu in menu order.
-  void BuildToolsMenu(QMenu &tools);
-  void AddCompareEntries(QMenu &tools);
-  // "Verify after programming" and "Configuration history…" (magvane_history.cpp).
-  void AddHistoryEntries(QMenu &tools);
-  void OpenHistory();
-  void CompareWithFile();
-  void CompareWithReader();
-  void ShowComparison(const settings::Catalogue &other, const QString &otherColumn);
-  void ExportSettings();
-  void PrintSettings();
-  // The configuration the tables hold, as "Program  Device" would send it.
-  settings::Catalogue CurrentSettings() const;
-  settings::SheetHeading SheetHeading() const;
-  void AddSwipeEntries(QMenu &tools);
+  // ToolsHost, for the main menu's Tools menu (magvane_tools.cpp): the configuration is the one
+  // in the tables, as "Program  Device" would send it.
+  settings::ReaderFamily ConfigurationFamily() const override {
+    return settings::FamilyForLayout(app_.Tables.Fw200Mode);
+  }
+  std::vector<int32_t> ConfigurationCells() const override;
+  std::string SheetFirmware() const override;
+  void RunTool(const std::function<void()> &tool) override;
+  void ReadFileSettings(const FileSettingsTaker &take) override;
+  void ReadReaderSettings(const SettingsTaker &take) override;
+  void RestoreConfiguration(const std::vector<uint8_t> &configuration) override;
 
   MagvaneApp &app_;
   std::function<void()> quit_;
@@ -126,11 +124,11 @@ class MagvaneWindows : public QObject, public ReplyTimerSource, public ConnectSt
   QPointer<MsrAdvance> advance_;
   QPointer<DefaultQV310> presets_;
   QPointer<WaitingDialog> waiting_;
-  QPointer<CompareWindow> compare_;
-  QPointer<HistoryWindow> history_;
-  PrinterChoice printerChoice_ = AskPrinter;
-  // Menu entries that start a device operation go through it.
-  KeyReleaseGate keysUp_;
+  ToolsMenu tools_{*this,
+                   app_.platform,
+                   app_.VerifyAfterProgramming,
+                   app_.History,
+                   {settings::ReaderFamily::Fw200, settings::ReaderFamily::Fw190}};
 
   WaitingSeam waitingSeam_{*this};
   BusyCount running_;

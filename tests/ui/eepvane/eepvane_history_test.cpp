@@ -1,13 +1,8 @@
-#include <QApplication>
 #include <QMenu>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
 #include "eepvane_rig.h"
-#include "settings/history.h"
 #include "settings/verification.h"
 #include "ui/tools_steps.h"
 
@@ -33,14 +28,13 @@ void ChooseAndWrite(Rig &rig, int item, int position) {
 
 }  // namespace
 
+// Verification after eepvane's "WRITE EEPROM"; the Tools menu's switch and history window are
+// tested with both programs in ui/settings/tools_menu_test.cpp.
 class HistoryWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("magvane-suite"), QCoreApplication::applicationName()).clear();
-  }
+  void initTestCase() { vane::test::ForgetTheVerifyChoice(); }
 
   void aWriteTheReaderIgnoresReportsTheSettingInsteadOfSuccess() {
     ReaderState state = FactoryReaderState("1.7");
@@ -63,32 +57,6 @@ class HistoryWindowTest : public QObject {
     rig.Find<QToolButton>("Command4")->click();
     QCOMPARE(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
     Entry(rig, "mnuVerify")->trigger();  // back on for the other tests
-  }
-
-  void theHistoryRestoresTheReaderFromTheKeyboard() {
-    Rig rig;
-    rig.Start();
-    settings::History history(rig.system, rig.folder.File("history"));
-    rig.app->Operations.History.SetHistory(&history);
-    const std::vector<uint8_t> factory = rig.reader.State().memory;
-    ChooseAndWrite(rig, kBuzzerItem, 0);
-    QVERIFY(rig.reader.State().memory != factory);
-    rig.dialogs.Clear();
-
-    ChooseFromTools(rig.window.get(), "mnuHistory");
-    HistoryWindow *w = rig.window->History();
-    QVERIFY(w != nullptr && w->isVisible());
-    QCOMPARE(w->grdHistory->rowCount(), 1);
-    QCOMPARE(w->grdHistory->item(0, 1)->text(), QStringLiteral("1.7"));
-    QCOMPARE(w->grdHistory->item(0, 2)->text(), QStringLiteral("First entry"));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w->grdHistory, Qt::Key_Return);
-    QCOMPARE(rig.dialogs.Texts().back(), std::string(kWriteSuccess));
-    QCOMPARE(rig.reader.State().memory, factory);
-    QCOMPARE(rig.Shown(kBuzzerItem), QStringLiteral("YES"));
-    QCOMPARE(w->grdHistory->rowCount(), 2);
-    QCOMPARE(w->grdHistory->item(0, 2)->text(), QString::fromStdString(Item(kBuzzerItem).label));
   }
 };
 

@@ -12,7 +12,8 @@ using vane::eepvane::test::Rig;
 
 namespace vane::eepvane {
 
-// "Test Swipe…" of eepvane's Tools menu over a 1.7 reader read at start.
+// "Test Swipe…" of eepvane's Tools menu over a 1.7 reader read at start; how the entry opens the
+// window is tested with both programs in ui/settings/tools_menu_test.cpp.
 class EepvaneSwipeTest : public QObject {
   Q_OBJECT
 
@@ -25,7 +26,6 @@ void EepvaneSwipeTest::anItemChoiceShowsInThePreview() {
   rig.Start();
   auto *action = rig.window->findChild<QAction *>(QStringLiteral("mnuTestSwipe"));
   QVERIFY(action != nullptr);
-  QCOMPARE(action->text(), QString::fromUtf8("Test &Swipe\u2026"));
   action->trigger();
   auto *swipe = rig.window->findChild<SwipePreviewWindow *>();
   QVERIFY(swipe != nullptr && swipe->isVisible());

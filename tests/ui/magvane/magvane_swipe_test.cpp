@@ -20,7 +20,8 @@ namespace vane::magvane {
 using test::FocusByKeyboard;
 using test::MagvaneRig;
 
-// "Test Swipe…" of the main menu's Tools menu over a 2.00 reader whose settings were read.
+// "Test Swipe…" of the main menu's Tools menu over a 2.00 reader whose settings were read; how
+// the entry opens the window is tested with both programs in ui/settings/tools_menu_test.cpp.
 class MagvaneSwipeTest : public QObject {
   Q_OBJECT
 
@@ -53,9 +54,6 @@ void MagvaneSwipeTest::aPreambleEditShowsInThePreview() {
   rig.Main().Command1->click();  // "Read Device"
   SwipePreviewWindow *swipe = Open(rig);
   QVERIFY(swipe != nullptr);
-  QCOMPARE(rig.Main().findChild<QAction *>("mnuTestSwipe")->text(),
-           QString::fromUtf8("Test &Swipe\u2026"));
-  QVERIFY(swipe->isVisible());
   const QString before = QString::fromStdString(swipe->Preview().receivedText);
   QVERIFY2(before.startsWith("%B4111111111111111^"), qPrintable(before));
   QVERIFY(swipe->grdStrokes->rowCount() > 0);
@@ -75,10 +73,6 @@ void MagvaneSwipeTest::aPreambleEditShowsInThePreview() {
   QCOMPARE(QString::fromStdString(swipe->Preview().receivedText), "XY{Tab}" + before);
   QVERIFY(swipe->txtReceived->toPlainText().startsWith("XY{Tab}%B4111"));
   QCOMPARE(swipe->grdStrokes->item(0, 0)->text(), QStringLiteral("Data preamble"));
-
-  // Asked for again, the one window comes back.
-  rig.Main().findChild<QAction *>("mnuTestSwipe")->trigger();
-  QCOMPARE(rig.Main().findChildren<SwipePreviewWindow *>().size(), 1);
 
   if (const QByteArray shot = qgetenv("VANE_SWIPE_SCREENSHOT"); !shot.isEmpty()) {
     rig.app.Tables.MsrTable[68] = '3';  // GERMANY, on the US host: the changes show
