@@ -73,7 +73,7 @@ TEST_P(WriteVerifyTest, AWriteTheReaderDidNotTakeFailsNamingTheSettingInsteadOfS
 }
 
 INSTANTIATE_TEST_SUITE_P(Verify, WriteVerifyTest,
-                         ::testing::Values(WriteCase{"AGoodWriteSucceedsAsBefore", "", -1},
+                         ::testing::Values(WriteCase{"AGoodWriteSucceeds", "", -1},
                                            WriteCase{"AnIgnoredWriteFails", "ignore-program", 70},
                                            // The country code: one store a write.
                                            WriteCase{"ACorruptedByteFails", "corrupt=68", 68}),

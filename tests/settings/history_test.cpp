@@ -51,7 +51,8 @@ TEST_P(HistoryEveryFamily, AnEntryHoldsTheConfigurationByteForByteUnderItsTimeAn
 
 INSTANTIATE_TEST_SUITE_P(History, HistoryEveryFamily,
                          ::testing::Values(ReaderFamily::Fw200, ReaderFamily::Fw190,
-                                           ReaderFamily::Fw17));
+                                           ReaderFamily::Fw17),
+                         [](const auto &info) { return "Firmware" + FirmwareName(info.param); });
 
 TEST(History, AMagvaneEntryOpensAsAConfigurationFileReadFromTheReader) {
   HistoryFixture f;

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReleaseCase {
+  const char *name;
   const char *release;
   uint32_t major;
   uint32_t minor;
@@ -34,11 +35,14 @@ TEST_P(ParseReleaseReads, TheLeadingNumbers) {
   EXPECT_EQ(minor, GetParam().minor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Releases, ParseReleaseReads,
-                         ::testing::Values(ReleaseCase{"6.1.0-18-amd64", 6, 1},
-                                           ReleaseCase{"5.15", 5, 15}, ReleaseCase{"4", 4, 0},
-                                           ReleaseCase{"10.rc1", 10, 0}, ReleaseCase{"", 0, 0},
-                                           ReleaseCase{"generic", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ParseReleaseReads,
+    ::testing::Values(ReleaseCase{"WithPatchAndFlavour", "6.1.0-18-amd64", 6, 1},
+                      ReleaseCase{"MajorAndMinor", "5.15", 5, 15},
+                      ReleaseCase{"MajorOnly", "4", 4, 0},
+                      ReleaseCase{"MinorNoNumber", "10.rc1", 10, 0}, ReleaseCase{"Empty", "", 0, 0},
+                      ReleaseCase{"NoNumberAtAll", "generic", 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LinuxSystem, NamesItselfAsAPosixSystem) {
   LinuxSystem system;

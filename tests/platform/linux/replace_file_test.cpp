@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include "platform/linux/linux_system.h"
 #include "support/support.h"
@@ -133,7 +135,13 @@ TEST_P(ReplaceFileKeepsMode, OfTheFileItReplaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReplaceFileKeepsMode,
-                         ::testing::Values(0600, 0640, 0604, 0444, 0755, 0666));
+                         ::testing::Values(0600, 0640, 0604, 0444, 0755, 0666),
+                         [](const auto &info) {
+                           std::ostringstream name;
+                           name << "Mode" << std::oct << std::setw(4) << std::setfill('0')
+                                << info.param;
+                           return name.str();
+                         });
 
 TEST_F(ReplaceFileTest, ANewFileGetsTheUsualModeUnderTheUmask) {
   const mode_t previous = umask(027);
