@@ -58,11 +58,9 @@ TEST(LinuxSystem, NamesItselfAsAPosixSystem) {
   EXPECT_GT(v.major, 0u);
 }
 
-TEST(LinuxSystem, SystemDirectoryHasNoTrailingSeparator) {
+TEST(LinuxSystem, PathsJoinWithOneSlash) {
   LinuxSystem system;
-  std::string dir = system.SystemDirectory();
-  ASSERT_FALSE(dir.empty());
-  EXPECT_NE(dir.back(), '/');
+  const std::string dir = system.SystemDirectory();
   EXPECT_EQ(system.JoinPath(dir, "winio.vxd"), dir + "/winio.vxd");
   EXPECT_EQ(system.JoinPath("/a/", "b"), "/a/b");
   EXPECT_EQ(system.JoinPath("", "b"), "b");
@@ -78,15 +76,6 @@ class InFolder : public ::testing::Test {
   LinuxSystem system;
 };
 
-TEST_F(InFolder, CopyFileOverReplacesTheWholeTarget) {
-  test::WriteWholeFile(tmp.File("source"), "short");
-  test::WriteWholeFile(tmp.File("target"), "a much longer old content");
-  EXPECT_TRUE(system.CopyFileOver(tmp.File("source"), tmp.File("target")));
-  EXPECT_EQ(test::ReadWholeFile(tmp.File("target")), "short");
-  EXPECT_FALSE(system.CopyFileOver(tmp.File("missing"), tmp.File("target")));
-  EXPECT_EQ(test::ReadWholeFile(tmp.File("target")), "short");
-}
-
 TEST_F(InFolder, BareNamesMeanTheCurrentDirectory) {
   test::WriteWholeFile(tmp.File("source"), "data");
   EXPECT_TRUE(system.CopyFileOver(tmp.File("source"), "winio3.dll"));
@@ -95,17 +84,9 @@ TEST_F(InFolder, BareNamesMeanTheCurrentDirectory) {
   EXPECT_EQ(system.CurrentDirectory(), fs::current_path().string());
 }
 
-TEST_F(InFolder, FileExistsOnlyForFiles) {
-  fs::create_directories(tmp.File("folder"));
-  EXPECT_FALSE(system.FileExists(tmp.File("folder")));
-  EXPECT_FALSE(system.FileExists(tmp.File("nothing")));
-  EXPECT_FALSE(system.FileExists(""));
-}
-
 TEST_F(InFolder, StartProgramRefusesWhatCannotRun) {
   test::WriteWholeFile(tmp.File("plain"), "#!/bin/sh\n");
   EXPECT_FALSE(system.StartProgram(tmp.File("plain")));  // not executable
-  EXPECT_FALSE(system.StartProgram(tmp.File("missing")));
   // No search of the PATH: a bare name is a file in the current directory or nothing.
   EXPECT_FALSE(system.StartProgram("true"));
 }

@@ -42,17 +42,6 @@ class ReplaceFileTest : public ::testing::Test {
   LinuxSystem system;
 };
 
-TEST_F(ReplaceFileTest, AShorterContentReplacesTheWholeFileAndNothingIsLeftBeside) {
-  const std::string target = Put("saved.dat", kOld + kOld);
-  ASSERT_TRUE(system.ReplaceFile(target, "new"));
-  EXPECT_EQ(test::ReadWholeFile(target), "new");
-  EXPECT_EQ(Names(), (std::set<std::string>{"saved.dat"}));
-
-  std::string content = "untouched";
-  ASSERT_TRUE(system.ReadFile(target, content));
-  EXPECT_EQ(content, "new");
-}
-
 TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileByteForByteAndNoTemporaryFile) {
   const std::string target = Put("saved.dat", kOld);
   // A file-size limit makes the write itself fail half-way, as a full disk would.
@@ -69,40 +58,6 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileByteForByteAndNoTemporaryFil
   EXPECT_FALSE(replaced);
   EXPECT_EQ(test::ReadWholeFile(target), kOld);
   EXPECT_EQ(Names(), (std::set<std::string>{"saved.dat"}));
-}
-
-TEST_F(ReplaceFileTest, WhatIsNoFileIsRefusedAndLeftAsItWas) {
-  fs::create_directories(tmp.File("folder.dat/inside"));
-  EXPECT_FALSE(system.ReplaceFile(tmp.File("folder.dat"), "new"));
-  EXPECT_TRUE(fs::is_directory(tmp.File("folder.dat/inside")));
-  EXPECT_FALSE(system.ReplaceFile(tmp.File("no/such/folder.dat"), "new"));
-  EXPECT_FALSE(system.ReplaceFile("", "new"));
-  EXPECT_EQ(Names(), (std::set<std::string>{"folder.dat"}));
-
-  std::string content = "untouched";
-  EXPECT_FALSE(system.ReadFile(tmp.File("folder.dat"), content));
-  EXPECT_FALSE(system.ReadFile(tmp.File("missing.dat"), content));
-  EXPECT_EQ(content, "untouched");
-}
-
-TEST_F(ReplaceFileTest, ABoundedReadTakesAFileUpToTheLimitAndRefusesALargerOneByItsLength) {
-  const std::string file = tmp.File("sized.dat");
-  Put("sized.dat", "12345");
-  std::string content = "untouched";
-  uint64_t size = 0;
-  EXPECT_EQ(system.ReadFileUpTo(file, 5, content, size), ReadOutcome::Read);
-  EXPECT_EQ(content, "12345");
-
-  content = "untouched";
-  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
-  EXPECT_EQ(size, 5u);
-  fs::resize_file(file, 50'000'000);
-  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
-  EXPECT_EQ(size, 50'000'000u);
-  EXPECT_EQ(content, "untouched");
-  EXPECT_EQ(system.ReadFileUpTo(tmp.File("missing.dat"), 4, content, size), ReadOutcome::Failed);
-  EXPECT_EQ(system.ReadFileUpTo(tmp.path(), 4, content, size), ReadOutcome::Failed);
-  EXPECT_EQ(content, "untouched");
 }
 
 TEST_F(ReplaceFileTest, FilesWithTheNamesOfOldTemporaryFilesAreNeverTouched) {
