@@ -3,6 +3,7 @@
 #include "eepvane_rig.h"
 #include "settings/history.h"
 #include "settings/verification.h"
+#include "support/history_entries.h"
 
 namespace vane::eepvane::test {
 namespace {
@@ -80,18 +81,7 @@ TEST(WriteVerifyTest, AReaderThatStopsAnsweringCannotBeVerifiedAndVerifyingCanBe
   EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
 }
 
-// The entry newestFirst places from the newest, as its bytes.
-std::vector<uint8_t> Entry(const settings::History &history, size_t newestFirst) {
-  std::vector<uint8_t> bytes;
-  const std::vector<settings::HistoryEntry> entries = history.List();
-  EXPECT_LT(newestFirst, entries.size());
-  if (newestFirst < entries.size()) {
-    EXPECT_EQ(history.Load(entries[newestFirst], bytes), "");
-  }
-  return bytes;
-}
-
-;
+using ::vane::test::HistoryEntryBytes;
 
 TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForByte) {
   ReaderState state = FactoryReaderState("1.7");
@@ -119,14 +109,14 @@ TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForB
   ASSERT_TRUE(rig.app.Operations.Write(true));
 
   ASSERT_EQ(history.List().size(), 2u);
-  EXPECT_EQ(Entry(history, 1), original);
-  EXPECT_EQ(Entry(history, 0), third);
+  EXPECT_EQ(HistoryEntryBytes(history, 1), original);
+  EXPECT_EQ(HistoryEntryBytes(history, 0), third);
   EXPECT_EQ(history.List()[0].firmware, "1.7");
 
   rig.dialogs.Clear();
   rig.app.Operations.VerifyAfterWrite = false;  // restore verifies all the same
   rig.reader.ClearDataWrites();
-  EXPECT_TRUE(rig.app.Operations.Restore(Entry(history, 1)));
+  EXPECT_TRUE(rig.app.Operations.Restore(HistoryEntryBytes(history, 1)));
   EXPECT_EQ(rig.Memory(), original);
   EXPECT_EQ(settings::EepromBytes(rig.app.Model.EepromImage), original);
   EXPECT_EQ(rig.app.Rows.SelectedText(BitItemAt(70)), "YES");

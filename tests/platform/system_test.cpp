@@ -6,34 +6,14 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/native.h"
-#include "support/support.h"
+#include "system_fixture.h"
 
 namespace vane {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes no text routine would carry through unharmed.
-const std::string kOld("old\0\r\n\xFF contents", 17);
-
-class SystemTest : public ::testing::Test {
- protected:
-  std::string Put(const std::string &name, const std::string &content) {
-    test::WriteWholeFile(tmp.File(name), content);
-    return tmp.File(name);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  test::TempFolder tmp;
-  NativeSystem system;
-};
+class SystemTest : public test::SystemFixture {};
 
 TEST_F(SystemTest, SystemDirectoryIsAFolderWithoutTrailingSeparator) {
   const std::string dir = system.SystemDirectory();

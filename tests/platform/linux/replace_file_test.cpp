@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/linux/linux_system.h"
+#include "platform/system_fixture.h"
 #include "support/support.h"
 
 namespace vane {
@@ -16,30 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes no text routine would carry through unharmed.
-const std::string kOld("old\0\r\n\xFF contents", 17);
-
-class ReplaceFileTest : public ::testing::Test {
+class ReplaceFileTest : public test::SystemFixture {
  protected:
-  std::string Put(const std::string &name, const std::string &content) {
-    test::WriteWholeFile(tmp.File(name), content);
-    return tmp.File(name);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
   static mode_t Mode(const std::string &path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
   }
-
-  test::TempFolder tmp;
-  LinuxSystem system;
 };
 
 TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileByteForByteAndNoTemporaryFile) {

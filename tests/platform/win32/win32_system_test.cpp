@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/driver_setup.h"
+#include "platform/system_fixture.h"
 #include "platform/win32/win32_system.h"
 #include "support/support.h"
 
@@ -13,26 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes no text routine would carry through unharmed.
-const std::string kOld("old\0\r\n\xFF contents", 17);
-
-class Win32SystemTest : public ::testing::Test {
- protected:
-  std::string Put(const std::string &name, const std::string &content) {
-    test::WriteWholeFile(tmp.File(name), content);
-    return tmp.File(name);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  test::TempFolder tmp;
-  Win32System system;
-};
+class Win32SystemTest : public test::SystemFixture {};
 
 // Every Windows this suite runs on is of the NT family (Wine reports itself as one too), so
 // eepvane reads with the layered capture.
