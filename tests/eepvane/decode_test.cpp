@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "eepvane_rig.h"
 
 namespace vane::eepvane::test {
 namespace {
 
 // An image with a good signature and everything else zero, decoded after the rows were cleared
 // as a read clears them.
-struct DecodeFixture : CoreFixture {
-  DecodeFixture() {
-    model.EepromImage[0] = kGuardPair[0];
-    model.EepromImage[1] = kGuardPair[1];
-    rows.ClearAllSelections();
+struct DecodeRig : Rig {
+  DecodeRig() : Rig(Controller::Scripted) {
+    app.Model.EepromImage[0] = kGuardPair[0];
+    app.Model.EepromImage[1] = kGuardPair[1];
+    app.Rows.ClearAllSelections();
   }
-  void Decode() { model.ShowImage(); }
+  void Decode() { app.Model.ShowImage(); }
 };
 
 struct ByteCase {
@@ -27,12 +27,12 @@ struct ByteCase {
 class DecodeByteTest : public ::testing::TestWithParam<ByteCase> {};
 
 TEST_P(DecodeByteTest, ShowsTheValueInItsRow) {
-  DecodeFixture f;
+  DecodeRig rig;
   const ByteCase c = GetParam();
-  f.model.EepromImage[static_cast<size_t>(c.byte)] = c.value;
-  f.Decode();
-  EXPECT_EQ(f.rows.SelectedText(c.item), c.shown);
-  EXPECT_TRUE(f.dialogs.boxes.empty());
+  rig.app.Model.EepromImage[static_cast<size_t>(c.byte)] = c.value;
+  rig.Decode();
+  EXPECT_EQ(rig.app.Rows.SelectedText(c.item), c.shown);
+  EXPECT_TRUE(rig.dialogs.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,42 +55,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Decode, ChoosersShowTheDecodedValues) {
-  DecodeFixture f;
-  f.model.EepromImage[69] = 0x34;
-  f.model.EepromImage[68] = 0x31;
-  f.model.EepromImage[9] = '$';
-  f.model.EepromImage[10] = 'Q';
-  f.model.EepromImage[16] = 5;
-  f.model.EepromImage[17] = 7;
-  f.rows.Select(51, 1);
-  f.Decode();
-  EXPECT_EQ(f.rows.Combo(1).text, "UK");
-  EXPECT_EQ(f.rows.Combo(2).text, "TK12");
-  EXPECT_EQ(f.rows.Combo(3).text, "$");
-  EXPECT_EQ(f.rows.Combo(4).text, "*");
-  EXPECT_EQ(f.rows.Row(47).chooserText, "5");
-  EXPECT_EQ(f.rows.Row(51).chooserText, "7") << "a value that is no choice shows as a number";
-  EXPECT_EQ(f.rows.Selected(51), -1) << "and selects nothing";
+  DecodeRig rig;
+  rig.app.Model.EepromImage[69] = 0x34;
+  rig.app.Model.EepromImage[68] = 0x31;
+  rig.app.Model.EepromImage[9] = '$';
+  rig.app.Model.EepromImage[10] = 'Q';
+  rig.app.Model.EepromImage[16] = 5;
+  rig.app.Model.EepromImage[17] = 7;
+  rig.app.Rows.Select(51, 1);
+  rig.Decode();
+  EXPECT_EQ(rig.app.Rows.Combo(1).text, "UK");
+  EXPECT_EQ(rig.app.Rows.Combo(2).text, "TK12");
+  EXPECT_EQ(rig.app.Rows.Combo(3).text, "$");
+  EXPECT_EQ(rig.app.Rows.Combo(4).text, "*");
+  EXPECT_EQ(rig.app.Rows.Row(47).chooserText, "5");
+  EXPECT_EQ(rig.app.Rows.Row(51).chooserText, "7") << "a value that is no choice shows as a number";
+  EXPECT_EQ(rig.app.Rows.Selected(51), -1) << "and selects nothing";
 }
 
 TEST(Decode, ScanCodeModeByteSetsTheModeCaptionAndTrackRows) {
-  DecodeFixture f;
-  f.model.EepromImage[49] = 0x10;
-  f.Decode();
+  DecodeRig rig;
+  rig.app.Model.EepromImage[49] = 0x10;
+  rig.Decode();
   for (int item : {61, 62, 63, 64}) {
-    EXPECT_EQ(f.rows.SelectedText(item), "NO") << item;
+    EXPECT_EQ(rig.app.Rows.SelectedText(item), "NO") << item;
   }
-  EXPECT_EQ(f.model.ScanCodeMode, 1);
-  EXPECT_EQ(f.rows.Frame311Caption(), "Preamble/Postamble Setting In Hexidecimal");
-  EXPECT_EQ(f.rows.Combo(5).text, "YES");
-  EXPECT_TRUE(f.rows.CmdqlEnabled());
+  EXPECT_EQ(rig.app.Model.ScanCodeMode, 1);
+  EXPECT_EQ(rig.app.Rows.Frame311Caption(), "Preamble/Postamble Setting In Hexidecimal");
+  EXPECT_EQ(rig.app.Rows.Combo(5).text, "YES");
+  EXPECT_TRUE(rig.app.Rows.CmdqlEnabled());
 
-  f.model.EepromImage[49] = 0x0F;
-  f.Decode();
-  EXPECT_EQ(f.model.ScanCodeMode, 0);
-  EXPECT_EQ(f.rows.Frame311Caption(), "Preamble/Postamble Setting               ");
-  EXPECT_EQ(f.rows.Combo(5).text, "NO");
-  EXPECT_FALSE(f.rows.CmdqlEnabled());
+  rig.app.Model.EepromImage[49] = 0x0F;
+  rig.Decode();
+  EXPECT_EQ(rig.app.Model.ScanCodeMode, 0);
+  EXPECT_EQ(rig.app.Rows.Frame311Caption(), "Preamble/Postamble Setting               ");
+  EXPECT_EQ(rig.app.Rows.Combo(5).text, "NO");
+  EXPECT_FALSE(rig.app.Rows.CmdqlEnabled());
 }
 
 struct TextCase {
@@ -104,15 +104,15 @@ struct TextCase {
 class DecodeTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DecodeTextTest, ShowsTheFieldInItsNotation) {
-  DecodeFixture f;
+  DecodeRig rig;
   const TextCase c = GetParam();
-  f.model.EepromImage[49] = c.scanMode == 1 ? 0x10 : 0;
+  rig.app.Model.EepromImage[49] = c.scanMode == 1 ? 0x10 : 0;
   const int first = Item(c.item).byte;
   for (size_t i = 0; i < c.bytes.size(); ++i) {
-    f.model.EepromImage[static_cast<size_t>(first) + i] = c.bytes[i];
+    rig.app.Model.EepromImage[static_cast<size_t>(first) + i] = c.bytes[i];
   }
-  f.Decode();
-  EXPECT_EQ(f.rows.SelectedText(c.item), c.shown);
+  rig.Decode();
+  EXPECT_EQ(rig.app.Rows.SelectedText(c.item), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,33 +126,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Decode, BadSignatureGivesOneMessagePerByteAndAFullDisplay) {
-  DecodeFixture f;
-  f.model.EepromImage[0] = 0;
-  f.model.EepromImage[1] = 0;
-  f.model.EepromImage[69] = 0x33;
-  f.model.EepromImage[111] = 'Z';
-  f.Decode();
-  ASSERT_EQ(f.dialogs.boxes.size(), 2u);
-  for (const auto &box : f.dialogs.boxes) {
+  DecodeRig rig;
+  rig.app.Model.EepromImage[0] = 0;
+  rig.app.Model.EepromImage[1] = 0;
+  rig.app.Model.EepromImage[69] = 0x33;
+  rig.app.Model.EepromImage[111] = 'Z';
+  rig.Decode();
+  ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
+  for (const auto &box : rig.dialogs.boxes) {
     EXPECT_EQ(box.text, "Read from EEPROM error!");
     EXPECT_EQ(box.title, "Message");
     EXPECT_EQ(box.icon, Icon::Error);
   }
-  EXPECT_EQ(f.rows.SelectedText(6), "TK3");
-  EXPECT_EQ(f.rows.SelectedText(72), "Z");
-  EXPECT_EQ(f.channel.WriteTimeouts(), 0) << "the decoder's count is reset when it ends";
+  EXPECT_EQ(rig.app.Rows.SelectedText(6), "TK3");
+  EXPECT_EQ(rig.app.Rows.SelectedText(72), "Z");
+  EXPECT_EQ(rig.app.Channel.WriteTimeouts(), 0) << "the decoder's count is reset when it ends";
 }
 
 TEST(Decode, UnpackReplyClearsEveryRowFirst) {
-  CoreFixture f;
-  f.rows.Select(60, 1);
-  f.rows.Select(1, 0);
-  f.transfer.Reply().fill(0xC3);
-  f.model.UnpackReply();
-  EXPECT_EQ(f.rows.Selected(60), -1);
-  EXPECT_EQ(f.rows.Selected(1), -1);
-  EXPECT_EQ(f.model.EepromImage[0], 0x33);
-  EXPECT_EQ(f.model.EepromImage[127], 0x33);
+  Rig rig(Controller::Scripted);
+  rig.app.Rows.Select(60, 1);
+  rig.app.Rows.Select(1, 0);
+  rig.app.Transfer.Reply().fill(0xC3);
+  rig.app.Model.UnpackReply();
+  EXPECT_EQ(rig.app.Rows.Selected(60), -1);
+  EXPECT_EQ(rig.app.Rows.Selected(1), -1);
+  EXPECT_EQ(rig.app.Model.EepromImage[0], 0x33);
+  EXPECT_EQ(rig.app.Model.EepromImage[127], 0x33);
 }
 
 }  // namespace

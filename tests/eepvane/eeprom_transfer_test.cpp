@@ -2,7 +2,7 @@
 
 #include "eepvane/channel/eeprom_transfer.h"
 #include "eepvane/commands/setting_commands.h"
-#include "fixture.h"
+#include "eepvane_rig.h"
 #include "support/support.h"
 
 namespace vane::eepvane::test {
@@ -20,33 +20,30 @@ std::vector<uint8_t> SampleEeprom() {
 
 // A read against a device the test types for. Keys start after the read command's pauses, when
 // the hook is in.
-struct ReadFixture : CoreFixture {
-  ::vane::test::RecordingWaiting waiting;
+struct ReadRig : Rig {
+  ReadRig() : Rig(Controller::Scripted) {
+    app.SetFirmwareTextSink([this](const std::string &t) { events.push_back(t); });
+  }
   std::vector<std::string> &events = waiting.events;
   std::vector<std::pair<int, int>> &progress = waiting.progress;
-
-  ReadFixture() {
-    transfer.SetWaitingView(&waiting);
-    transfer.SetFirmwareTextSink([this](const std::string &t) { events.push_back(t); });
-  }
 };
 
 TEST(ReadEepromImage, CompleteReplyGivesTheImageAndTheFirmwareText) {
-  ReadFixture f;
+  ReadRig rig;
   const auto eeprom = SampleEeprom();
-  f.TypeLater(ReplyKeys(1, 7, eeprom), 400);
+  rig.TypeLater(ReplyKeys(1, 7, eeprom), 400);
 
-  ASSERT_TRUE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.port.data, FrameBytes({0x63, 0x52}));
-  EXPECT_EQ(f.events, (std::vector<std::string>{"Show", "Close", "Firmware Version 1.7"}));
-  EXPECT_EQ(f.transfer.FirmwareText(), "Firmware Version 1.7");
-  EXPECT_EQ(f.progress.back(), std::make_pair(258, 258));
-  EXPECT_FALSE(f.hook.Installed());
-  EXPECT_FALSE(f.timer1->Enabled());
+  ASSERT_TRUE(rig.app.Transfer.ReadEepromImage());
+  EXPECT_EQ(rig.port.data, FrameBytes({0x63, 0x52}));
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"Show", "Close", "Firmware Version 1.7"}));
+  EXPECT_EQ(rig.app.Transfer.FirmwareText(), "Firmware Version 1.7");
+  EXPECT_EQ(rig.progress.back(), std::make_pair(258, 258));
+  EXPECT_FALSE(rig.hook.Installed());
+  EXPECT_FALSE(rig.app.Timer1->Enabled());
 
   Image image{};
   image[128] = 77;
-  UnpackReply(f.transfer.Reply(), image);
+  UnpackReply(rig.app.Transfer.Reply(), image);
   for (int k = 0; k < kImageBytes; ++k) {
     EXPECT_EQ(image[static_cast<size_t>(k)], eeprom[static_cast<size_t>(k)]) << k;
   }
@@ -55,76 +52,76 @@ TEST(ReadEepromImage, CompleteReplyGivesTheImageAndTheFirmwareText) {
 
 struct FailCase {
   const char *name;
-  std::function<void(ReadFixture &)> arrange;
+  std::function<void(ReadRig &)> arrange;
 };
 
 class ReadFailureTest : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(ReadFailureTest, FailsAndKeepsTheFirmwareText) {
-  ReadFixture f;
-  GetParam().arrange(f);
-  EXPECT_FALSE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.events.back(), "Close");
-  EXPECT_EQ(f.transfer.FirmwareText(), "");
-  EXPECT_FALSE(f.hook.Installed());
-  EXPECT_FALSE(f.timer1->Enabled());
+  ReadRig rig;
+  GetParam().arrange(rig);
+  EXPECT_FALSE(rig.app.Transfer.ReadEepromImage());
+  EXPECT_EQ(rig.events.back(), "Close");
+  EXPECT_EQ(rig.app.Transfer.FirmwareText(), "");
+  EXPECT_FALSE(rig.hook.Installed());
+  EXPECT_FALSE(rig.app.Timer1->Enabled());
 }
 
 // The frame end goes out at 200 ms, which restarts TimerTicks; Timer1 ticks every second from
 // the start of the read, so its 15th tick after that byte comes at 15000 ms.
 INSTANTIATE_TEST_SUITE_P(
     EepromTransfer, ReadFailureTest,
-    ::testing::Values(FailCase{"NoReply", [](ReadFixture &) {}},
+    ::testing::Values(FailCase{"NoReply", [](ReadRig &) {}},
                       FailCase{"ShortReply",
-                               [](ReadFixture &f) {
+                               [](ReadRig &rig) {
                                  auto keys = ReplyKeys(1, 7, SampleEeprom());
                                  keys.pop_back();
-                                 f.TypeLater(keys, 400);
+                                 rig.TypeLater(keys, 400);
                                }},
                       FailCase{"ReplyCompletingOnTheFifteenthTick",
-                               [](ReadFixture &f) {
+                               [](ReadRig &rig) {
                                  auto keys = ReplyKeys(1, 7, SampleEeprom());
                                  const uint8_t last = keys.back();
                                  keys.pop_back();
-                                 f.TypeLater(keys, 400);
-                                 f.TypeLater({last}, 15000);
+                                 rig.TypeLater(keys, 400);
+                                 rig.TypeLater({last}, 15000);
                                }},
                       FailCase{"StrayKeyInTheReply",
-                               [](ReadFixture &f) {
+                               [](ReadRig &rig) {
                                  auto keys = ReplyKeys(1, 7, SampleEeprom());
                                  keys[100] = 0x41;  // the user typed "A"
-                                 f.TypeLater(keys, 400);
+                                 rig.TypeLater(keys, 400);
                                }},
-                      FailCase{"NoOsName", [](ReadFixture &f) { f.system.version.ok = false; }}),
+                      FailCase{"NoOsName", [](ReadRig &rig) { rig.system.version.ok = false; }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReadEepromImage, ReplyCompletingJustBeforeTheFifteenthTickCounts) {
-  ReadFixture f;
+  ReadRig rig;
   auto keys = ReplyKeys(1, 7, SampleEeprom());
   const uint8_t last = keys.back();
   keys.pop_back();
-  f.TypeLater(keys, 400);
-  f.TypeLater({last}, 14999);
-  EXPECT_TRUE(f.transfer.ReadEepromImage());
+  rig.TypeLater(keys, 400);
+  rig.TypeLater({last}, 14999);
+  EXPECT_TRUE(rig.app.Transfer.ReadEepromImage());
 }
 
 TEST(ReadEepromImage, NothingIsSentWithoutAnOsName) {
-  ReadFixture f;
-  f.system.version.ok = false;
-  f.transfer.ReadEepromImage();
-  EXPECT_TRUE(f.port.data.empty());
+  ReadRig rig;
+  rig.system.version.ok = false;
+  rig.app.Transfer.ReadEepromImage();
+  EXPECT_TRUE(rig.port.data.empty());
 }
 
 TEST(ReadEepromImage, VersionNibblesAboveNineAreShownInDecimal) {
-  ReadFixture f;
-  f.TypeLater(ReplyKeys(1, 10, SampleEeprom()), 400);
-  ASSERT_TRUE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.transfer.FirmwareText(), "Firmware Version 1.10");
+  ReadRig rig;
+  rig.TypeLater(ReplyKeys(1, 10, SampleEeprom()), 400);
+  ASSERT_TRUE(rig.app.Transfer.ReadEepromImage());
+  EXPECT_EQ(rig.app.Transfer.FirmwareText(), "Firmware Version 1.10");
 }
 
 TEST(ReadEepromImage, LayeredKeyStackTakesTheDeviceKeysFromTheirPlaces) {
-  ReadFixture f;
-  f.system.version.platformId = kPlatformWinNt;
+  ReadRig rig;
+  rig.system.version.platformId = kPlatformWinNt;
   const auto eeprom = SampleEeprom();
   const auto reply = ReplyKeys(1, 7, eeprom);
   // The stack's own events around the device's keys, some of them no reply keys at all.
@@ -135,12 +132,12 @@ TEST(ReadEepromImage, LayeredKeyStackTakesTheDeviceKeysFromTheirPlaces) {
   capture.insert(capture.end(), reply.begin() + 2, reply.end());
   capture.push_back(0x5B);
   ASSERT_EQ(capture.size(), 290u);
-  f.TypeLater(capture, 400);
+  rig.TypeLater(capture, 400);
 
-  ASSERT_TRUE(f.transfer.ReadEepromImage());
-  EXPECT_EQ(f.channel.CapturedKeys().size(), 290u);
+  ASSERT_TRUE(rig.app.Transfer.ReadEepromImage());
+  EXPECT_EQ(rig.app.Channel.CapturedKeys().size(), 290u);
   Image image{};
-  UnpackReply(f.transfer.Reply(), image);
+  UnpackReply(rig.app.Transfer.Reply(), image);
   for (int k = 0; k < kImageBytes; ++k) {
     EXPECT_EQ(image[static_cast<size_t>(k)], eeprom[static_cast<size_t>(k)]) << k;
   }
@@ -177,12 +174,12 @@ struct HexWriteCase {
 class WriteHexTextTest : public ::testing::TestWithParam<HexWriteCase> {};
 
 TEST_P(WriteHexTextTest, SendsTheGroupsThenZerosUpToTheLength) {
-  CoreFixture f;
+  Rig rig(Controller::Scripted);
   const HexWriteCase c = GetParam();
-  WriteHexText(f.transfer, 72, c.text, c.length);
+  WriteHexText(rig.app.Transfer, 72, c.text, c.length);
   std::vector<uint8_t> data = {72};
   data.insert(data.end(), c.values.begin(), c.values.end());
-  EXPECT_EQ(f.port.data, FrameBytes(data));
+  EXPECT_EQ(rig.port.data, FrameBytes(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "eepvane_rig.h"
 
 namespace vane::eepvane::test {
 namespace {
@@ -16,29 +16,29 @@ struct NumberCase {
 class NumberEntryTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberEntryTest, StoresTwoDecimalDigitsOrChangesNothing) {
-  CoreFixture f;
+  Rig rig(Controller::Scripted);
   const NumberCase c = GetParam();
-  f.model.EepromImage[40] = 0x42;
-  f.rows.SetSingleEntry(3, "42");
-  f.model.ImageOnly = false;
-  f.dialogs.QueueInput(c.typed);
+  rig.app.Model.EepromImage[40] = 0x42;
+  rig.app.Rows.SetSingleEntry(3, "42");
+  rig.app.Model.ImageOnly = false;
+  rig.dialogs.QueueInput(c.typed);
 
-  f.model.ApplyItem(3);
+  rig.app.Model.ApplyItem(3);
 
-  ASSERT_EQ(f.dialogs.inputBoxes.size(), 1u);
-  EXPECT_EQ(f.dialogs.inputBoxes[0].prompt, "Please input 1 or 2 digit (0-9, 00-99)");
-  EXPECT_EQ(f.dialogs.inputBoxes[0].title, "Input");
-  EXPECT_EQ(f.dialogs.inputBoxes[0].defaultAnswer, "42");
-  EXPECT_EQ(f.model.EepromImage[40], c.stored);
-  EXPECT_EQ(f.rows.SelectedText(3), c.shown);
-  EXPECT_TRUE(f.port.data.empty()) << "an entered number goes into the image only";
+  ASSERT_EQ(rig.dialogs.inputBoxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.inputBoxes[0].prompt, "Please input 1 or 2 digit (0-9, 00-99)");
+  EXPECT_EQ(rig.dialogs.inputBoxes[0].title, "Input");
+  EXPECT_EQ(rig.dialogs.inputBoxes[0].defaultAnswer, "42");
+  EXPECT_EQ(rig.app.Model.EepromImage[40], c.stored);
+  EXPECT_EQ(rig.app.Rows.SelectedText(3), c.shown);
+  EXPECT_TRUE(rig.port.data.empty()) << "an entered number goes into the image only";
   if (c.errorBox) {
-    ASSERT_EQ(f.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(f.dialogs.boxes[0].text, "Please input 1 or 2 digit (0-9, 00-99)");
-    EXPECT_EQ(f.dialogs.boxes[0].title, "Error");
-    EXPECT_EQ(f.dialogs.boxes[0].icon, Icon::Error);
+    ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(rig.dialogs.boxes[0].text, "Please input 1 or 2 digit (0-9, 00-99)");
+    EXPECT_EQ(rig.dialogs.boxes[0].title, "Error");
+    EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   } else {
-    EXPECT_TRUE(f.dialogs.boxes.empty());
+    EXPECT_TRUE(rig.dialogs.boxes.empty());
   }
 }
 
@@ -53,88 +53,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Encode, YesAndNoTouchOnlyTheItemsBits) {
-  CoreFixture f;
-  f.model.EepromImage[3] = 0x02;  // Interleaved 2/5 enabled
-  f.model.ChooseInRow(52, 1);
-  EXPECT_EQ(f.model.EepromImage[3], 0x22);
-  EXPECT_EQ(f.rows.SelectedText(52), "YES");
-  EXPECT_EQ(f.rows.Row(52).chooserText, "YES");
-  f.model.ChooseInRow(52, 0);
-  EXPECT_EQ(f.model.EepromImage[3], 0x02);
+  Rig rig(Controller::Scripted);
+  rig.app.Model.EepromImage[3] = 0x02;  // Interleaved 2/5 enabled
+  rig.app.Model.ChooseInRow(52, 1);
+  EXPECT_EQ(rig.app.Model.EepromImage[3], 0x22);
+  EXPECT_EQ(rig.app.Rows.SelectedText(52), "YES");
+  EXPECT_EQ(rig.app.Rows.Row(52).chooserText, "YES");
+  rig.app.Model.ChooseInRow(52, 0);
+  EXPECT_EQ(rig.app.Model.EepromImage[3], 0x02);
 
   // The clear mask of item 14 keeps only bit 1 of its byte.
-  f.model.EepromImage[5] = 0xFF;
-  f.model.ChooseInRow(14, 0);
-  EXPECT_EQ(f.model.EepromImage[5], 0x02);
-  EXPECT_TRUE(f.port.data.empty());
+  rig.app.Model.EepromImage[5] = 0xFF;
+  rig.app.Model.ChooseInRow(14, 0);
+  EXPECT_EQ(rig.app.Model.EepromImage[5], 0x02);
+  EXPECT_TRUE(rig.port.data.empty());
 }
 
 TEST(Encode, ChoiceWithoutSelectionChangesNothing) {
-  CoreFixture f;
-  f.rows.ClearSelection(60);
-  f.model.EepromImage[2] = 0x55;
-  f.model.ApplyItem(60);
-  f.model.ImageOnly = false;
-  f.model.ApplyItem(60);
-  EXPECT_EQ(f.model.EepromImage[2], 0x55);
-  EXPECT_TRUE(f.port.data.empty());
+  Rig rig(Controller::Scripted);
+  rig.app.Rows.ClearSelection(60);
+  rig.app.Model.EepromImage[2] = 0x55;
+  rig.app.Model.ApplyItem(60);
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.ApplyItem(60);
+  EXPECT_EQ(rig.app.Model.EepromImage[2], 0x55);
+  EXPECT_TRUE(rig.port.data.empty());
 }
 
 TEST(Encode, ReaderTypeIsSentFromOne) {
-  CoreFixture f;
-  f.model.ImageOnly = false;
-  f.rows.SelectCombo(2, 3);  // "TK12"
-  f.model.ApplyItem(6);
-  EXPECT_EQ(f.port.data, FrameBytes({44, 0x34}));
-  EXPECT_EQ(f.rows.SelectedText(6), "TK12");
+  Rig rig(Controller::Scripted);
+  rig.app.Model.ImageOnly = false;
+  rig.app.Rows.SelectCombo(2, 3);  // "TK12"
+  rig.app.Model.ApplyItem(6);
+  EXPECT_EQ(rig.port.data, FrameBytes({44, 0x34}));
+  EXPECT_EQ(rig.app.Rows.SelectedText(6), "TK12");
 
-  f.model.ChooseInCombo(2, 3);
-  EXPECT_EQ(f.model.EepromImage[69], 0x34);
+  rig.app.Model.ChooseInCombo(2, 3);
+  EXPECT_EQ(rig.app.Model.EepromImage[69], 0x34);
 }
 
 TEST(Encode, ListItemsStoreTheirCharacterOrNumber) {
-  CoreFixture f;
-  f.model.ChooseInCombo(3, 4);  // "$"
-  EXPECT_EQ(f.model.EepromImage[9], 0x24);
-  EXPECT_EQ(f.rows.SelectedText(19), "$");
+  Rig rig(Controller::Scripted);
+  rig.app.Model.ChooseInCombo(3, 4);  // "$"
+  EXPECT_EQ(rig.app.Model.EepromImage[9], 0x24);
+  EXPECT_EQ(rig.app.Rows.SelectedText(19), "$");
 
   // The chosen number itself, so that a read gives back the same choice.
-  f.model.ChooseInRow(47, 1);
-  f.model.ChooseInRow(59, 2);
-  EXPECT_EQ(f.model.EepromImage[16], 2);
-  EXPECT_EQ(f.model.EepromImage[19], 5);
-  f.model.EepromImage[0] = kGuardPair[0];
-  f.model.EepromImage[1] = kGuardPair[1];
-  f.rows.ClearAllSelections();
-  f.model.ShowImage();
-  EXPECT_EQ(f.rows.SelectedText(47), "2");
-  EXPECT_EQ(f.rows.SelectedText(59), "5");
+  rig.app.Model.ChooseInRow(47, 1);
+  rig.app.Model.ChooseInRow(59, 2);
+  EXPECT_EQ(rig.app.Model.EepromImage[16], 2);
+  EXPECT_EQ(rig.app.Model.EepromImage[19], 5);
+  rig.app.Model.EepromImage[0] = kGuardPair[0];
+  rig.app.Model.EepromImage[1] = kGuardPair[1];
+  rig.app.Rows.ClearAllSelections();
+  rig.app.Model.ShowImage();
+  EXPECT_EQ(rig.app.Rows.SelectedText(47), "2");
+  EXPECT_EQ(rig.app.Rows.SelectedText(59), "5");
 
-  f.model.ImageOnly = false;
-  f.model.ApplyItem(47);
-  EXPECT_EQ(f.port.data, FrameBytes({34, '2'}));
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.ApplyItem(47);
+  EXPECT_EQ(rig.port.data, FrameBytes({34, '2'}));
 }
 
 TEST(Encode, ScannerTypeStoresItsPositionAsACharacter) {
-  CoreFixture f;
-  f.model.ChooseInRow(8, 1);
-  EXPECT_EQ(f.model.EepromImage[126], 0x31);
-  f.model.ChooseInRow(8, 0);
-  EXPECT_EQ(f.model.EepromImage[126], 0x30);
+  Rig rig(Controller::Scripted);
+  rig.app.Model.ChooseInRow(8, 1);
+  EXPECT_EQ(rig.app.Model.EepromImage[126], 0x31);
+  rig.app.Model.ChooseInRow(8, 0);
+  EXPECT_EQ(rig.app.Model.EepromImage[126], 0x30);
 }
 
 TEST(Encode, FixedItemsDoNothing) {
-  CoreFixture f;
-  const Image before = f.model.EepromImage;
+  Rig rig(Controller::Scripted);
+  const Image before = rig.app.Model.EepromImage;
   for (bool imageOnly : {true, false}) {
-    f.model.ImageOnly = imageOnly;
-    f.model.ApplyItem(1);
-    f.model.ApplyItem(2);
+    rig.app.Model.ImageOnly = imageOnly;
+    rig.app.Model.ApplyItem(1);
+    rig.app.Model.ApplyItem(2);
   }
-  EXPECT_EQ(f.model.EepromImage, before);
-  EXPECT_TRUE(f.port.data.empty());
-  EXPECT_TRUE(f.dialogs.inputBoxes.empty());
-  EXPECT_TRUE(f.prePost.shownTexts.empty());
+  EXPECT_EQ(rig.app.Model.EepromImage, before);
+  EXPECT_TRUE(rig.port.data.empty());
+  EXPECT_TRUE(rig.dialogs.inputBoxes.empty());
+  EXPECT_TRUE(rig.prePost.shownTexts.empty());
 }
 
 struct TextEntryCase {
@@ -150,27 +150,27 @@ struct TextEntryCase {
 class TextEntryTest : public ::testing::TestWithParam<TextEntryCase> {};
 
 TEST_P(TextEntryTest, StoresTheEntryPaddedWithZeros) {
-  CoreFixture f;
+  Rig rig(Controller::Scripted);
   const TextEntryCase c = GetParam();
   const ItemInfo &info = Item(c.item);
-  f.model.ScanCodeMode = static_cast<int16_t>(c.scanMode);
+  rig.app.Model.ScanCodeMode = static_cast<int16_t>(c.scanMode);
   for (int j = 0; j < info.fieldLength; ++j) {
-    f.model.EepromImage[static_cast<size_t>(info.byte + j)] = "XYZ"[j % 3];
+    rig.app.Model.EepromImage[static_cast<size_t>(info.byte + j)] = "XYZ"[j % 3];
   }
-  f.rows.SetSingleEntry(c.item, "old");
-  f.prePost.answers.push_back(c.typed);
+  rig.app.Rows.SetSingleEntry(c.item, "old");
+  rig.prePost.answers.push_back(c.typed);
 
-  f.model.ApplyItem(c.item);
+  rig.app.Model.ApplyItem(c.item);
 
-  ASSERT_EQ(f.prePost.shownTexts.size(), 1u);
-  EXPECT_EQ(f.prePost.shownTexts[0], "old");
-  EXPECT_EQ(f.prePost.hints[0], c.hint);
-  std::vector<int32_t> field(f.model.EepromImage.begin() + info.byte,
-                             f.model.EepromImage.begin() + info.byte + info.fieldLength);
+  ASSERT_EQ(rig.prePost.shownTexts.size(), 1u);
+  EXPECT_EQ(rig.prePost.shownTexts[0], "old");
+  EXPECT_EQ(rig.prePost.hints[0], c.hint);
+  std::vector<int32_t> field(rig.app.Model.EepromImage.begin() + info.byte,
+                             rig.app.Model.EepromImage.begin() + info.byte + info.fieldLength);
   EXPECT_EQ(field, c.field);
-  EXPECT_EQ(f.rows.SelectedText(c.item), c.shown);
-  EXPECT_EQ(f.model.PrePostScanInput, 0);
-  EXPECT_EQ(f.model.EepromImage[static_cast<size_t>(info.byte + info.fieldLength)], 0)
+  EXPECT_EQ(rig.app.Rows.SelectedText(c.item), c.shown);
+  EXPECT_EQ(rig.app.Model.PrePostScanInput, 0);
+  EXPECT_EQ(rig.app.Model.EepromImage[static_cast<size_t>(info.byte + info.fieldLength)], 0)
       << "the next byte stays as it was";
 }
 
@@ -231,78 +231,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Encode, ShortMsrFieldRefusesMoreScanCodesThanItHolds) {
-  CoreFixture f;
-  f.model.ScanCodeMode = 1;
-  f.model.EepromImage[53] = 0x11;
-  f.rows.SetSingleEntry(65, "old");
-  f.prePost.answers.push_back("<01><02><03><04>");
-  f.model.ApplyItem(65);
-  ASSERT_EQ(f.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(f.dialogs.boxes[0].title, "Error");
-  EXPECT_EQ(f.model.EepromImage[50], 0);
-  EXPECT_EQ(f.model.EepromImage[53], 0x11) << "the neighbouring field is untouched";
-  EXPECT_EQ(f.rows.SelectedText(65), "old");
+  Rig rig(Controller::Scripted);
+  rig.app.Model.ScanCodeMode = 1;
+  rig.app.Model.EepromImage[53] = 0x11;
+  rig.app.Rows.SetSingleEntry(65, "old");
+  rig.prePost.answers.push_back("<01><02><03><04>");
+  rig.app.Model.ApplyItem(65);
+  ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(rig.dialogs.boxes[0].title, "Error");
+  EXPECT_EQ(rig.app.Model.EepromImage[50], 0);
+  EXPECT_EQ(rig.app.Model.EepromImage[53], 0x11) << "the neighbouring field is untouched";
+  EXPECT_EQ(rig.app.Rows.SelectedText(65), "old");
 }
 
 TEST(Encode, TextSentToTheDeviceIsPaddedToTheField) {
-  CoreFixture f;
-  f.model.ImageOnly = false;
-  f.model.BatchMode = true;
-  f.rows.SetSingleEntry(9, "{TAB}A");
-  f.model.ApplyItem(9);
-  EXPECT_EQ(f.port.data, FrameBytes({2, 9, 'A', 0}));
-  EXPECT_TRUE(f.prePost.shownTexts.empty()) << "a batch asks nothing";
+  Rig rig(Controller::Scripted);
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.BatchMode = true;
+  rig.app.Rows.SetSingleEntry(9, "{TAB}A");
+  rig.app.Model.ApplyItem(9);
+  EXPECT_EQ(rig.port.data, FrameBytes({2, 9, 'A', 0}));
+  EXPECT_TRUE(rig.prePost.shownTexts.empty()) << "a batch asks nothing";
 }
 
 TEST(Encode, ScanCodeModeFramesAndImageBit) {
-  CoreFixture f;
-  f.model.EepromImage[49] = 0xEF;
-  f.model.ScanCodeMode = 1;
-  f.model.ApplyItem(79);
-  EXPECT_EQ(f.model.EepromImage[49], 0xFF);
-  f.model.ScanCodeMode = 0;
-  f.model.ApplyItem(79);
-  EXPECT_EQ(f.model.EepromImage[49], 0x0F);
-  EXPECT_TRUE(f.port.data.empty());
+  Rig rig(Controller::Scripted);
+  rig.app.Model.EepromImage[49] = 0xEF;
+  rig.app.Model.ScanCodeMode = 1;
+  rig.app.Model.ApplyItem(79);
+  EXPECT_EQ(rig.app.Model.EepromImage[49], 0xFF);
+  rig.app.Model.ScanCodeMode = 0;
+  rig.app.Model.ApplyItem(79);
+  EXPECT_EQ(rig.app.Model.EepromImage[49], 0x0F);
+  EXPECT_TRUE(rig.port.data.empty());
 
-  f.model.ImageOnly = false;
-  f.model.ScanCodeMode = 1;
-  f.model.ApplyItem(79);
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.ScanCodeMode = 1;
+  rig.app.Model.ApplyItem(79);
   std::vector<uint8_t> expected = FrameBytes({0x5D, '1'});
   const auto second = FrameBytes({0x72, '1'});
   expected.insert(expected.end(), second.begin(), second.end());
   for (uint8_t b : {kDataPrefix, uint8_t{0x60}, kDataPrefix, uint8_t{'P'}, kFrameEnd}) {
     expected.push_back(b);
   }
-  EXPECT_EQ(f.port.data, expected);
+  EXPECT_EQ(rig.port.data, expected);
 }
 
 TEST(Encode, ScanCodeSwitchChangesOnlyTheImage) {
-  CoreFixture f;
-  f.model.EepromImage[49] = 0x0F;
-  f.model.ImageOnly = false;
-  f.model.ChooseScanCodeMode(1);
-  EXPECT_EQ(f.model.ScanCodeMode, 1);
-  EXPECT_EQ(f.model.EepromImage[49], 0x1F);
-  EXPECT_TRUE(f.rows.CmdqlEnabled());
-  EXPECT_EQ(f.rows.Frame311Caption(), "Preamble/Postamble Setting In Hexidecimal");
-  f.model.ChooseScanCodeMode(0);
-  EXPECT_EQ(f.model.EepromImage[49], 0x0F);
-  EXPECT_FALSE(f.rows.CmdqlEnabled());
-  EXPECT_TRUE(f.model.ImageOnly);
-  EXPECT_TRUE(f.port.data.empty());
+  Rig rig(Controller::Scripted);
+  rig.app.Model.EepromImage[49] = 0x0F;
+  rig.app.Model.ImageOnly = false;
+  rig.app.Model.ChooseScanCodeMode(1);
+  EXPECT_EQ(rig.app.Model.ScanCodeMode, 1);
+  EXPECT_EQ(rig.app.Model.EepromImage[49], 0x1F);
+  EXPECT_TRUE(rig.app.Rows.CmdqlEnabled());
+  EXPECT_EQ(rig.app.Rows.Frame311Caption(), "Preamble/Postamble Setting In Hexidecimal");
+  rig.app.Model.ChooseScanCodeMode(0);
+  EXPECT_EQ(rig.app.Model.EepromImage[49], 0x0F);
+  EXPECT_FALSE(rig.app.Rows.CmdqlEnabled());
+  EXPECT_TRUE(rig.app.Model.ImageOnly);
+  EXPECT_TRUE(rig.port.data.empty());
 }
 
 TEST(Encode, EveryItemRestartsWriteTimeoutsButNotTheDroppedCount) {
-  CoreFixture f;
-  f.port.status = [](int) { return kKbdInputBufferFull; };
-  f.model.ImageOnly = false;
-  f.rows.Select(60, 1);
-  f.rows.Select(73, 0);
-  f.model.ApplyItem(60);
-  f.model.ApplyItem(73);
-  EXPECT_EQ(f.channel.WriteTimeouts(), 8) << "the bytes of the last item only";
-  EXPECT_EQ(f.channel.DroppedBytes(), 16u);
+  Rig rig(Controller::Scripted);
+  rig.port.status = [](int) { return kKbdInputBufferFull; };
+  rig.app.Model.ImageOnly = false;
+  rig.app.Rows.Select(60, 1);
+  rig.app.Rows.Select(73, 0);
+  rig.app.Model.ApplyItem(60);
+  rig.app.Model.ApplyItem(73);
+  EXPECT_EQ(rig.app.Channel.WriteTimeouts(), 8) << "the bytes of the last item only";
+  EXPECT_EQ(rig.app.Channel.DroppedBytes(), 16u);
 }
 
 }  // namespace

@@ -4,63 +4,13 @@
 
 #include <filesystem>
 
-#include "common/protocol.h"
+#include "eepvane_rig.h"
 #include "support/support.h"
-#include "support/virtual_platform.h"
 
 namespace vane::eepvane {
 namespace {
 
-// The reader's controller, with a status port that can be made to report "busy" for a number
-// of reads, so that chosen bytes are given up by the poll.
-class StuckStatusPort : public PortIo {
- public:
-  explicit StuckStatusPort(PortIo &inner) : inner_(inner) {}
-  bool InitializeWinIo() override { return inner_.InitializeWinIo(); }
-  void ShutdownWinIo() override { inner_.ShutdownWinIo(); }
-  bool SetPortVal(uint16_t port, uint32_t value, int width) override {
-    return inner_.SetPortVal(port, value, width);
-  }
-  bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
-    if (port == kKbdStatusPort && busyReads > 0) {
-      --busyReads;
-      value = kKbdInputBufferFull;
-      return true;
-    }
-    return inner_.GetPortVal(port, value, width);
-  }
-  long busyReads = 0;
-
- private:
-  PortIo &inner_;
-};
-
-class NoPrePost : public PrePostDialogSeam {
- public:
-  void Run(EepromModel &model) override { model.PrePostCancelled = true; }
-};
-
-struct OperationsRig : ::vane::test::VirtualPlatform {
-  OperationsRig()
-      : VirtualPlatform(FactoryReaderState("1.7")),
-        port(reader),
-        timer1(clock.CreateTimer()),
-        channel(port, hook, *timer1),
-        transfer(channel, clock, system),
-        model(transfer, rows, dialogs, prePost),
-        ops(model, port, clock, dialogs, system) {
-    UsePort(port);
-  }
-
-  StuckStatusPort port;
-  std::unique_ptr<Timer> timer1;
-  ControllerChannel channel;
-  EepromTransfer transfer;
-  RowModel rows;
-  NoPrePost prePost;
-  EepromModel model;
-  ImageOperations ops;
-};
+using test::Rig;
 
 TEST(SettingsFileTest, EntriesAreLittleEndianAndOnlyTheFirst512BytesCount) {
   Image image{};
@@ -89,38 +39,36 @@ TEST(SettingsFileTest, EntriesAreLittleEndianAndOnlyTheFirst512BytesCount) {
 }
 
 TEST(ImageOperationsTest, WriteNamesTheBytesTheControllerDropped) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
-  rig.dialogs.Clear();
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   // Exactly the first two bytes of the write find the controller busy for the whole poll.
   rig.port.busyReads = 2L * kPollAttempts;
 
-  rig.ops.Write(false);
+  rig.app.Operations.Write(false);
 
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
   EXPECT_NE(rig.dialogs.boxes[0].text.find("Write to EEPROM error! 2 byte(s)"), std::string::npos)
       << rig.dialogs.boxes[0].text;
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
-  EXPECT_TRUE(rig.model.ImageOnly);
-  EXPECT_FALSE(rig.model.BatchMode);
+  EXPECT_TRUE(rig.app.Model.ImageOnly);
+  EXPECT_FALSE(rig.app.Model.BatchMode);
 }
 
 // Started without port access (the driver could not be opened), eepvane says the first read
 // failed; a write of a loaded image afterwards reaches nothing and must say so, not succeed.
 TEST(ImageOperationsTest, AWriteWithoutPortAccessIsNoSuccess) {
-  OperationsRig rig;
+  Rig rig;
   rig.reader.Faults().libraryFails = true;
-  ASSERT_FALSE(rig.ops.Startup());
-  rig.dialogs.Clear();
+  ASSERT_FALSE(rig.Start());
   Image image{};
   image[0] = kGuardPair[0];
   image[1] = kGuardPair[1];
   rig.dialogs.QueueFileName(
       rig.system.WriteFile(rig.folder.File("settings.bin"), EncodeSettingsFile(image)));
-  rig.ops.LoadFile();
+  rig.app.Operations.LoadFile();
   ASSERT_TRUE(rig.dialogs.boxes.empty()) << rig.dialogs.boxes[0].text;
 
-  rig.ops.Write(true);
+  rig.app.Operations.Write(true);
 
   EXPECT_TRUE(rig.reader.DataWrites().empty());
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
@@ -130,77 +78,73 @@ TEST(ImageOperationsTest, AWriteWithoutPortAccessIsNoSuccess) {
 }
 
 TEST(ImageOperationsTest, AnOperationStartedDuringAReadIsRefused) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
-  rig.dialogs.Clear();
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   rig.reader.ClearDataWrites();
   // The message loop turns during the read's wait; a person presses WRITE EEPROM there.
-  rig.clock.Post(500, [&] { rig.ops.Write(true); });
+  rig.clock.Post(500, [&] { rig.app.Operations.Write(true); });
 
-  rig.ops.Read();
+  rig.app.Operations.Read();
 
   EXPECT_EQ(rig.dialogs.Texts(),
             (std::vector<std::string>{
                 "Another operation is still running. Please wait until it has finished.",
                 "Read setting from EEPROM success!"}));
-  EXPECT_FALSE(rig.ops.Busy());
+  EXPECT_FALSE(rig.app.Operations.Busy());
   EXPECT_EQ(rig.reader.DataWrites().size(), 8u);  // the read's own frame, nothing else
 }
 
 TEST(ImageOperationsTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
-  OperationsRig rig;
-  ::vane::test::RecordingWaiting waiting;
-  rig.ops.SetWaitingView(&waiting);
+  Rig rig;
   const std::string target = rig.folder.File("no-such-folder/settings.bin");
   rig.dialogs.QueueFileName(target);
 
-  rig.ops.SaveFile();
+  rig.app.Operations.SaveFile();
 
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
   EXPECT_EQ(rig.dialogs.boxes[0].icon, Icon::Error);
   EXPECT_NE(rig.dialogs.boxes[0].text.find(target), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(target));
-  EXPECT_EQ(waiting.events, (std::vector<std::string>{"Show", "Close"}));
+  EXPECT_EQ(rig.waiting.events, (std::vector<std::string>{"Show", "Close"}));
 }
 
 TEST(ImageOperationsTest, AFolderAndNameBeyondAsciiSaveAndLoad) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
-  rig.dialogs.Clear();
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   const std::string folder = rig.folder.File("jos\xC3\xA9");
-  std::filesystem::create_directory(test::FsPath(folder));
+  std::filesystem::create_directory(::vane::test::FsPath(folder));
   const std::string name = folder + "/\xCE\xA9mega.dat";
-  const Image saved = rig.model.EepromImage;
+  const Image saved = rig.app.Model.EepromImage;
   rig.dialogs.QueueFileName(name);
-  rig.ops.SaveFile();
-  EXPECT_EQ(test::ReadWholeFile(name), EncodeSettingsFile(saved));
+  rig.app.Operations.SaveFile();
+  EXPECT_EQ(::vane::test::ReadWholeFile(name), EncodeSettingsFile(saved));
 
-  rig.model.EepromImage.fill(0);
+  rig.app.Model.EepromImage.fill(0);
   rig.dialogs.QueueFileName(name);
-  rig.ops.LoadFile();
+  rig.app.Operations.LoadFile();
   EXPECT_TRUE(rig.dialogs.boxes.empty());
-  EXPECT_TRUE(rig.model.EepromImage == saved);
+  EXPECT_TRUE(rig.app.Model.EepromImage == saved);
 
-  test::WriteWholeFile(name, "short");
+  ::vane::test::WriteWholeFile(name, "short");
   rig.dialogs.QueueFileName(name);
-  rig.ops.LoadFile();
+  rig.app.Operations.LoadFile();
   ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
   EXPECT_NE(rig.dialogs.boxes[0].text.find(name), std::string::npos);
 }
 
 TEST(ImageOperationsTest, FailedFileReadsAndSavesAreNamedAndChangeNothing) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   const std::string file = rig.system.WriteFile(rig.folder.File("settings.bin"), "old contents");
-  const Image before = rig.model.EepromImage;
+  const Image before = rig.app.Model.EepromImage;
   rig.system.failingReads.insert(file);
   rig.system.failingReplaces.insert(file);
 
   rig.dialogs.Clear();
   rig.dialogs.QueueFileName(file);
-  rig.ops.LoadFile();
+  rig.app.Operations.LoadFile();
   rig.dialogs.QueueFileName(file);
-  rig.ops.SaveFile();
+  rig.app.Operations.SaveFile();
 
   ASSERT_EQ(rig.dialogs.boxes.size(), 2u);
   EXPECT_EQ(rig.dialogs.boxes[0].text, "Can't read the file " + file + ". Nothing was loaded.");
@@ -210,15 +154,15 @@ TEST(ImageOperationsTest, FailedFileReadsAndSavesAreNamedAndChangeNothing) {
     EXPECT_EQ(box.title, "Message");
     EXPECT_EQ(box.icon, Icon::Error);
   }
-  EXPECT_TRUE(rig.model.EepromImage == before);
-  EXPECT_FALSE(rig.model.BatchMode);
+  EXPECT_TRUE(rig.app.Model.EepromImage == before);
+  EXPECT_FALSE(rig.app.Model.BatchMode);
   EXPECT_EQ(::vane::test::ReadWholeFile(file), "old contents");
 }
 
 TEST(ImageOperationsTest, AFileLargerThanAnySettingsFileIsRefusedUnread) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
-  const Image before = rig.model.EepromImage;
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
+  const Image before = rig.app.Model.EepromImage;
   // 50 MB of one byte value, and a file one byte over the bound.
   for (const uint64_t size : {uint64_t{50'000'000}, kMaxSettingsFileBytes + 1}) {
     const std::string file = rig.system.WriteFile(rig.folder.File("huge.bin"), "");
@@ -226,29 +170,28 @@ TEST(ImageOperationsTest, AFileLargerThanAnySettingsFileIsRefusedUnread) {
     rig.system.bytesRead = 0;
     rig.dialogs.Clear();
     rig.dialogs.QueueFileName(file);
-    rig.ops.LoadFile();
+    rig.app.Operations.LoadFile();
     EXPECT_EQ(rig.system.bytesRead, 0u);
     ASSERT_EQ(rig.dialogs.boxes.size(), 1u);
     EXPECT_EQ(rig.dialogs.boxes[0].text, "The file " + file + " is not a settings file: it is " +
                                              std::to_string(size) +
                                              " bytes long, and no settings file is longer than "
                                              "65536 bytes. Nothing was loaded.");
-    EXPECT_TRUE(rig.model.EepromImage == before);
-    EXPECT_FALSE(rig.model.BatchMode);
+    EXPECT_TRUE(rig.app.Model.EepromImage == before);
+    EXPECT_FALSE(rig.app.Model.BatchMode);
   }
 }
 
 TEST(ImageOperationsTest, CancelledFileDialogsDoNothing) {
-  OperationsRig rig;
-  ASSERT_TRUE(rig.ops.Startup());
-  rig.dialogs.Clear();
-  const Image before = rig.model.EepromImage;
-  rig.ops.LoadFile();
-  rig.ops.SaveFile();
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
+  const Image before = rig.app.Model.EepromImage;
+  rig.app.Operations.LoadFile();
+  rig.app.Operations.SaveFile();
   EXPECT_TRUE(rig.dialogs.boxes.empty());
   EXPECT_EQ(rig.dialogs.fileRequests.size(), 2u);
-  EXPECT_TRUE(rig.model.EepromImage == before);
-  EXPECT_FALSE(rig.model.BatchMode);
+  EXPECT_TRUE(rig.app.Model.EepromImage == before);
+  EXPECT_FALSE(rig.app.Model.BatchMode);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "eepvane/app/eepvane_app.h"
 #include "eepvane/model/eeprom_family.h"
+#include "eepvane_rig.h"
 #include "settings/history.h"
 #include "settings/verification.h"
-#include "support/virtual_platform.h"
+#include "support/history_entries.h"
 
 namespace vane::eepvane::test {
 namespace {
@@ -20,21 +20,7 @@ int BitItemAt(int byte, bool bitsOnly = true) {
   return kFirstItem;
 }
 
-// Eepvane's core over a 1.7 virtual reader, started (the first read made) and boxes cleared.
-struct AppRig : ::vane::test::VirtualPlatform {
-  explicit AppRig(ReaderState state = FactoryReaderState("1.7"))
-      : VirtualPlatform(std::move(state)) {
-    app.SetWaitingView(&waiting);
-    EXPECT_TRUE(app.Startup());
-    dialogs.Clear();
-  }
-  // Flips a YES/NO row as a person's click does.
-  void Flip(int n) { app.Model.ChooseInRow(n, 1 - app.Rows.Selected(n)); }
-  std::vector<uint8_t> Memory() const { return reader.State().memory; }
-
-  ::vane::test::RecordingWaiting waiting;
-  EepvaneApp app{platform, [] {}};
-};
+;
 
 struct WriteCase {
   const char *name;
@@ -52,7 +38,8 @@ TEST_P(WriteVerifyTest, AWriteTheReaderDidNotTakeFailsNamingTheSettingInsteadOfS
   const WriteCase &c = GetParam();
   ReaderState state = FactoryReaderState("1.7");
   state.faults = c.faults;
-  AppRig rig(state);
+  Rig rig(state);
+  ASSERT_TRUE(rig.Start());
   rig.Flip(BitItemAt(70));
 
   EXPECT_EQ(rig.app.Operations.Write(true), c.namedByte < 0);
@@ -74,14 +61,15 @@ TEST_P(WriteVerifyTest, AWriteTheReaderDidNotTakeFailsNamingTheSettingInsteadOfS
 }
 
 INSTANTIATE_TEST_SUITE_P(Verify, WriteVerifyTest,
-                         ::testing::Values(WriteCase{"AGoodWriteSucceedsAsBefore", "", -1},
+                         ::testing::Values(WriteCase{"AGoodWriteSucceeds", "", -1},
                                            WriteCase{"AnIgnoredWriteFails", "ignore-program", 70},
                                            // The country code: one store a write.
                                            WriteCase{"ACorruptedByteFails", "corrupt=68", 68}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WriteVerifyTest, AReaderThatStopsAnsweringCannotBeVerifiedAndVerifyingCanBeSwitchedOff) {
-  AppRig rig;
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   rig.reader.Faults().silent = true;
   EXPECT_FALSE(rig.app.Operations.Write(true));
   EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{settings::kNotVerifiedText});
@@ -94,28 +82,17 @@ TEST(WriteVerifyTest, AReaderThatStopsAnsweringCannotBeVerifiedAndVerifyingCanBe
   EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
 }
 
-struct HistoryRig : AppRig {
-  explicit HistoryRig(ReaderState state) : AppRig(std::move(state)) {
-    app.Operations.History.SetHistory(&history);
-  }
-  std::vector<uint8_t> Entry(size_t newestFirst) {
-    std::vector<uint8_t> bytes;
-    const std::vector<settings::HistoryEntry> entries = history.List();
-    EXPECT_LT(newestFirst, entries.size());
-    if (newestFirst < entries.size()) {
-      EXPECT_EQ(history.Load(entries[newestFirst], bytes), "");
-    }
-    return bytes;
-  }
-  settings::History history{system, folder.File("history")};
-};
+using ::vane::test::HistoryEntryBytes;
 
 TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForByte) {
   ReaderState state = FactoryReaderState("1.7");
   state.memory[70] |= 0x20;  // "send if any track is good"
   state.memory[40] = 0x25;   // 25 ms between keystrokes
   state.memory[49] |= 0x10;  // MSR texts as scan codes
-  HistoryRig rig(state);
+  Rig rig(state);
+  ASSERT_TRUE(rig.Start());
+  settings::History history{rig.system, rig.folder.File("history")};
+  rig.app.Operations.History.SetHistory(&history);
   const std::vector<uint8_t> original = rig.Memory();
 
   rig.Flip(BitItemAt(70));
@@ -132,24 +109,25 @@ TEST(HistoryTest, EveryWriteKeepsWhatTheReaderHeldAndRestoreBringsItBackByteForB
   rig.Flip(BitItemAt(3));
   ASSERT_TRUE(rig.app.Operations.Write(true));
 
-  ASSERT_EQ(rig.history.List().size(), 2u);
-  EXPECT_EQ(rig.Entry(1), original);
-  EXPECT_EQ(rig.Entry(0), third);
-  EXPECT_EQ(rig.history.List()[0].firmware, "1.7");
+  ASSERT_EQ(history.List().size(), 2u);
+  EXPECT_EQ(HistoryEntryBytes(history, 1), original);
+  EXPECT_EQ(HistoryEntryBytes(history, 0), third);
+  EXPECT_EQ(history.List()[0].firmware, "1.7");
 
   rig.dialogs.Clear();
   rig.app.Operations.VerifyAfterWrite = false;  // restore verifies all the same
   rig.reader.ClearDataWrites();
-  EXPECT_TRUE(rig.app.Operations.Restore(rig.Entry(1)));
+  EXPECT_TRUE(rig.app.Operations.Restore(HistoryEntryBytes(history, 1)));
   EXPECT_EQ(rig.Memory(), original);
   EXPECT_EQ(eepvane::EepromBytes(rig.app.Model.EepromImage), original);
   EXPECT_EQ(rig.app.Rows.SelectedText(BitItemAt(70)), "YES");
   EXPECT_EQ(rig.dialogs.Texts(), std::vector<std::string>{kWriteSuccess});
-  EXPECT_EQ(rig.history.List().size(), 3u);
+  EXPECT_EQ(history.List().size(), 3u);
 }
 
 TEST(HistoryTest, AWriteWhoseOldImageCannotBeKeptAsksFirstAndNoSendsNothing) {
-  AppRig rig;
+  Rig rig;
+  ASSERT_TRUE(rig.Start());
   ::vane::test::WriteWholeFile(rig.folder.File("blocked"), "a file where the folder should be");
   settings::History history(rig.system, rig.folder.File("blocked/history"));
   rig.app.Operations.History.SetHistory(&history);

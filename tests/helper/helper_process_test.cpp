@@ -136,6 +136,7 @@ TEST(FindInstalledHelper, OnlyTheLibexecFolderBesideTheProgramsFolder) {
 }
 
 struct DeviceName {
+  const char *name;
   const char *path;
   bool taken;
 };
@@ -148,13 +149,17 @@ TEST_P(InputEventNames, OnlyAnEventNodeOfDevInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, InputEventNames,
-    ::testing::Values(DeviceName{"/dev/input/event0", true}, DeviceName{"/dev/input/event12", true},
-                      DeviceName{"/dev/input/event", false}, DeviceName{"/dev/input/mice", false},
-                      DeviceName{"/dev/input/event1/x", false},
-                      DeviceName{"/dev/input/event-1", false},
-                      DeviceName{"/dev/input/event123456", false},
-                      DeviceName{"/dev/input/../event0", false}, DeviceName{"/dev/null", false},
-                      DeviceName{"dev/input/event0", false}));
+    ::testing::Values(DeviceName{"FirstEvent", "/dev/input/event0", true},
+                      DeviceName{"TwoDigitEvent", "/dev/input/event12", true},
+                      DeviceName{"EventWithoutNumber", "/dev/input/event", false},
+                      DeviceName{"OtherNode", "/dev/input/mice", false},
+                      DeviceName{"BelowAnEvent", "/dev/input/event1/x", false},
+                      DeviceName{"NegativeNumber", "/dev/input/event-1", false},
+                      DeviceName{"SixDigitNumber", "/dev/input/event123456", false},
+                      DeviceName{"ParentStep", "/dev/input/../event0", false},
+                      DeviceName{"OtherDevice", "/dev/null", false},
+                      DeviceName{"Relative", "dev/input/event0", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vane::helper

@@ -71,7 +71,18 @@ TEST_P(SeparatorTest, NumbersMayBeSeparatedByLineEndsCommasOrBlanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, SeparatorTest,
-                         ::testing::Values(",", " , ", "\r\n", "\n", "   ", "\t", " \r\n"));
+                         ::testing::Values(",", " , ", "\r\n", "\n", "   ", "\t", " \r\n"),
+                         [](const auto &info) {
+                           std::string name;
+                           for (char c : info.param) {
+                             name += c == ','    ? "Comma"
+                                     : c == ' '  ? "Blank"
+                                     : c == '\t' ? "Tab"
+                                     : c == '\r' ? "Cr"
+                                                 : "Lf";
+                           }
+                           return name;
+                         });
 
 struct BadFileCase {
   const char *name;

@@ -188,6 +188,7 @@ TEST(ReadTest, AMissingReleaseTimesOutAndKeepsThePreviousReplyBytes) {
 }
 
 struct VersionCase {
+  const char *name;
   std::string text;
   bool is190;
 };
@@ -197,13 +198,15 @@ TEST_P(VersionLayoutTest, OnlyExactly190AtCharacters23To26SelectsThe190Layout) {
   EXPECT_EQ(IsVersion190(GetParam().text), GetParam().is190);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, VersionLayoutTest,
-                         ::testing::Values(VersionCase{"QUENLOR VR68 MSR FW   1.90", true},
-                                           VersionCase{"QUENLOR VR68 MSR FW   1.90 extra", true},
-                                           VersionCase{"QUENLOR VR68 MSR FW   2.00", false},
-                                           VersionCase{"QUENLOR VR68 MSR FW   1.91", false},
-                                           VersionCase{"QUENLOR VR68 MSR FW   1.9", false},
-                                           VersionCase{"1.90", false}, VersionCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionLayoutTest,
+    ::testing::Values(VersionCase{"Exactly190", "QUENLOR VR68 MSR FW   1.90", true},
+                      VersionCase{"190ThenMore", "QUENLOR VR68 MSR FW   1.90 extra", true},
+                      VersionCase{"Version200", "QUENLOR VR68 MSR FW   2.00", false},
+                      VersionCase{"Version191", "QUENLOR VR68 MSR FW   1.91", false},
+                      VersionCase{"Version19", "QUENLOR VR68 MSR FW   1.9", false},
+                      VersionCase{"Bare190", "1.90", false}, VersionCase{"Empty", "", false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VersionDisplayTest, MakerNameIsStrippedOnlyInFrontAndInExactCase) {
   EXPECT_EQ(VersionForDisplay("QUENLOR VR68 MSR FW   2.00"), " VR68 MSR FW   2.00");

@@ -145,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 struct HexCase {
+  const char *name;
   std::string text;
   bool valid;
   int value;
@@ -166,10 +167,15 @@ TEST_P(HexBoxTest, AcceptsAtMostTwoHexDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, HexBoxTest,
-                         ::testing::Values(HexCase{"", true, 0}, HexCase{"7", true, 7},
-                                           HexCase{"e0", true, 0xE0}, HexCase{"F0", true, 0xF0},
-                                           HexCase{"aB", true, 0xAB}, HexCase{"123", false, 0},
-                                           HexCase{"G1", false, 0}, HexCase{" 1", false, 0}));
+                         ::testing::Values(HexCase{"Empty", "", true, 0},
+                                           HexCase{"OneDigit", "7", true, 7},
+                                           HexCase{"LowerCase", "e0", true, 0xE0},
+                                           HexCase{"UpperCase", "F0", true, 0xF0},
+                                           HexCase{"MixedCase", "aB", true, 0xAB},
+                                           HexCase{"ThreeDigits", "123", false, 0},
+                                           HexCase{"NoHexDigit", "G1", false, 0},
+                                           HexCase{"LeadingBlank", " 1", false, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScanCellTest, ShowsUpperCaseHexWithoutLeadingZeros) {
   EXPECT_EQ(ScanCellText(0), "");

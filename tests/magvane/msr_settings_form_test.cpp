@@ -17,6 +17,7 @@ class MsrSettingsFormTest : public ::testing::Test {
 };
 
 struct DelayCase {
+  const char *name;
   const char *text;
   int32_t stored;       // cell 40 afterwards (starts at 0x77)
   const char *message;  // nullptr: no box
@@ -42,13 +43,17 @@ TEST_P(DelayTextTest, StoresBcdOfTheFirstTwoDigitsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DelayTextTest,
-    ::testing::Values(DelayCase{"25", 0x25, nullptr}, DelayCase{"9", 9, nullptr},
-                      DelayCase{"010", 0x01, nullptr}, DelayCase{"099", 0x09, nullptr},
-                      DelayCase{"", 0, nullptr}, DelayCase{"99", 0x99, nullptr},
-                      DelayCase{"100", 0x77, "Should be small then 99 "},
-                      DelayCase{"123456789012345678901234567890", 0x77, "Should be small then 99 "},
-                      DelayCase{"1a", 0x77, "Should be all numeric"},
-                      DelayCase{"-5", 0x77, "Should be all numeric"}));
+    ::testing::Values(DelayCase{"TwoDigits", "25", 0x25, nullptr},
+                      DelayCase{"OneDigit", "9", 9, nullptr},
+                      DelayCase{"ThreeDigitsBelowTen", "010", 0x01, nullptr},
+                      DelayCase{"ThreeDigitsBelowHundred", "099", 0x09, nullptr},
+                      DelayCase{"Empty", "", 0, nullptr}, DelayCase{"Largest", "99", 0x99, nullptr},
+                      DelayCase{"Hundred", "100", 0x77, "Should be small then 99 "},
+                      DelayCase{"ThirtyDigits", "123456789012345678901234567890", 0x77,
+                                "Should be small then 99 "},
+                      DelayCase{"HexLetter", "1a", 0x77, "Should be all numeric"},
+                      DelayCase{"Negative", "-5", 0x77, "Should be all numeric"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MsrSettingsFormTest, RefreshShowsDelayNibblesAsCharactersAndRefusesNonDigits) {
   Cell(kCellDelay) = 0x1A;

@@ -121,7 +121,11 @@ TEST_P(TransactionTimeoutTest, OneReleaseShortTimesOutAfterItsLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, TransactionTimeoutTest,
                          ::testing::Values(TimeoutCase{2, 2000}, TimeoutCase{52, 2000},
-                                           TimeoutCase{128, 5000}, TimeoutCase{256, 5000}));
+                                           TimeoutCase{128, 5000}, TimeoutCase{256, 5000}),
+                         [](const auto &info) {
+                           return "Expecting" + std::to_string(info.param.expected) + "Within" +
+                                  std::to_string(info.param.timeoutMs) + "Ms";
+                         });
 
 TEST_F(TransactionTest, KeyPressesNeverDecideTheOutcome) {
   Queue(1);

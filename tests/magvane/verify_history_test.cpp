@@ -6,6 +6,7 @@
 #include "magvane_rig.h"
 #include "settings/history.h"
 #include "settings/verification.h"
+#include "support/history_entries.h"
 
 namespace vane::magvane {
 namespace {
@@ -133,13 +134,7 @@ struct HistoryRig : Rig {
     LoadMainMenu(*this);
   }
   std::vector<uint8_t> Entry(size_t newestFirst) {
-    std::vector<uint8_t> bytes;
-    const std::vector<settings::HistoryEntry> entries = history.List();
-    EXPECT_LT(newestFirst, entries.size());
-    if (newestFirst < entries.size()) {
-      EXPECT_EQ(history.Load(entries[newestFirst], bytes), "");
-    }
-    return bytes;
+    return ::vane::test::HistoryEntryBytes(history, newestFirst);
   }
   settings::History history{system, folder.File("history")};
 };

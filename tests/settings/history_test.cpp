@@ -51,7 +51,12 @@ TEST_P(HistoryEveryFamily, AnEntryHoldsTheConfigurationByteForByteUnderItsTimeAn
 
 INSTANTIATE_TEST_SUITE_P(History, HistoryEveryFamily,
                          ::testing::Values(ReaderFamily::Fw200, ReaderFamily::Fw190,
-                                           ReaderFamily::Fw17));
+                                           ReaderFamily::Fw17),
+                         [](const auto &info) {
+                           std::string name = "Firmware" + FirmwareName(info.param);
+                           std::erase(name, '.');
+                           return name;
+                         });
 
 TEST(History, AMagvaneEntryOpensAsAConfigurationFileReadFromTheReader) {
   HistoryFixture f;

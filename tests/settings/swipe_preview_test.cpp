@@ -396,6 +396,7 @@ TEST(SwipePreview, TheReadmeListsEveryAssumption) {
 }
 
 struct LocaleCase {
+  const char *name;
   const char *locale;
   const char *layout;
 };
@@ -404,10 +405,14 @@ TEST_P(LocaleLayouts, DesktopLocaleGivesAHostLayout) {
   EXPECT_EQ(platform::LayoutForLocale(GetParam().locale), GetParam().layout);
 }
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleLayouts,
-                         ::testing::Values(LocaleCase{"de_DE.UTF-8", "de"},
-                                           LocaleCase{"en_GB", "gb"}, LocaleCase{"en_US", "us"},
-                                           LocaleCase{"ja_JP", "jp"}, LocaleCase{"sv_SE", "se"},
-                                           LocaleCase{"C", "us"}, LocaleCase{"", "us"}));
+                         ::testing::Values(LocaleCase{"GermanWithCodeset", "de_DE.UTF-8", "de"},
+                                           LocaleCase{"BritishEnglish", "en_GB", "gb"},
+                                           LocaleCase{"AmericanEnglish", "en_US", "us"},
+                                           LocaleCase{"Japanese", "ja_JP", "jp"},
+                                           LocaleCase{"Swedish", "sv_SE", "se"},
+                                           LocaleCase{"PosixDefault", "C", "us"},
+                                           LocaleCase{"Unset", "", "us"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vane::settings

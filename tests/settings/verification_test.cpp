@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Verification, VerifyMsrProgramTest,
     ::testing::Values(
         ProgramCase{"AGoodProgramMatches", "", VerifyOutcome::Match, {}},
-        ProgramCase{"AnIgnoredProgramNamesEverySettingItChanged",
+        ProgramCase{"AnIgnoredProgramNamesEachChange",
                     "ignore-program",
                     VerifyOutcome::Mismatch,
                     {"Language Settings", "MSR Data Output Delay in ms"}},

@@ -592,7 +592,10 @@ TEST_P(MagvaneSoakTest, EveryStepKeepsTheReaderTheTablesAndTheFilesTruthful) {
             << soak.Outcomes();
 }
 
-INSTANTIATE_TEST_SUITE_P(Firmware, MagvaneSoakTest, ::testing::Values("2.00", "1.90"));
+INSTANTIATE_TEST_SUITE_P(Firmware, MagvaneSoakTest, ::testing::Values("2.00", "1.90"),
+                         [](const auto &info) {
+                           return std::string(info.param) == "2.00" ? "Firmware200" : "Firmware190";
+                         });
 
 }  // namespace
 }  // namespace vane::magvane

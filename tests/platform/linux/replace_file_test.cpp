@@ -4,9 +4,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include "platform/linux/linux_system.h"
+#include "platform/system_fixture.h"
 #include "support/support.h"
 
 namespace vane {
@@ -14,42 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes no text routine would carry through unharmed.
-const std::string kOld("old\0\r\n\xFF contents", 17);
-
-class ReplaceFileTest : public ::testing::Test {
+class ReplaceFileTest : public test::SystemFixture {
  protected:
-  std::string Put(const std::string &name, const std::string &content) {
-    test::WriteWholeFile(tmp.File(name), content);
-    return tmp.File(name);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
   static mode_t Mode(const std::string &path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
   }
-
-  test::TempFolder tmp;
-  LinuxSystem system;
 };
-
-TEST_F(ReplaceFileTest, AShorterContentReplacesTheWholeFileAndNothingIsLeftBeside) {
-  const std::string target = Put("saved.dat", kOld + kOld);
-  ASSERT_TRUE(system.ReplaceFile(target, "new"));
-  EXPECT_EQ(test::ReadWholeFile(target), "new");
-  EXPECT_EQ(Names(), (std::set<std::string>{"saved.dat"}));
-
-  std::string content = "untouched";
-  ASSERT_TRUE(system.ReadFile(target, content));
-  EXPECT_EQ(content, "new");
-}
 
 TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileByteForByteAndNoTemporaryFile) {
   const std::string target = Put("saved.dat", kOld);
@@ -67,40 +42,6 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileByteForByteAndNoTemporaryFil
   EXPECT_FALSE(replaced);
   EXPECT_EQ(test::ReadWholeFile(target), kOld);
   EXPECT_EQ(Names(), (std::set<std::string>{"saved.dat"}));
-}
-
-TEST_F(ReplaceFileTest, WhatIsNoFileIsRefusedAndLeftAsItWas) {
-  fs::create_directories(tmp.File("folder.dat/inside"));
-  EXPECT_FALSE(system.ReplaceFile(tmp.File("folder.dat"), "new"));
-  EXPECT_TRUE(fs::is_directory(tmp.File("folder.dat/inside")));
-  EXPECT_FALSE(system.ReplaceFile(tmp.File("no/such/folder.dat"), "new"));
-  EXPECT_FALSE(system.ReplaceFile("", "new"));
-  EXPECT_EQ(Names(), (std::set<std::string>{"folder.dat"}));
-
-  std::string content = "untouched";
-  EXPECT_FALSE(system.ReadFile(tmp.File("folder.dat"), content));
-  EXPECT_FALSE(system.ReadFile(tmp.File("missing.dat"), content));
-  EXPECT_EQ(content, "untouched");
-}
-
-TEST_F(ReplaceFileTest, ABoundedReadTakesAFileUpToTheLimitAndRefusesALargerOneByItsLength) {
-  const std::string file = tmp.File("sized.dat");
-  Put("sized.dat", "12345");
-  std::string content = "untouched";
-  uint64_t size = 0;
-  EXPECT_EQ(system.ReadFileUpTo(file, 5, content, size), ReadOutcome::Read);
-  EXPECT_EQ(content, "12345");
-
-  content = "untouched";
-  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
-  EXPECT_EQ(size, 5u);
-  fs::resize_file(file, 50'000'000);
-  EXPECT_EQ(system.ReadFileUpTo(file, 4, content, size), ReadOutcome::TooLarge);
-  EXPECT_EQ(size, 50'000'000u);
-  EXPECT_EQ(content, "untouched");
-  EXPECT_EQ(system.ReadFileUpTo(tmp.File("missing.dat"), 4, content, size), ReadOutcome::Failed);
-  EXPECT_EQ(system.ReadFileUpTo(tmp.path(), 4, content, size), ReadOutcome::Failed);
-  EXPECT_EQ(content, "untouched");
 }
 
 TEST_F(ReplaceFileTest, FilesWithTheNamesOfOldTemporaryFilesAreNeverTouched) {
@@ -133,7 +74,13 @@ TEST_P(ReplaceFileKeepsMode, OfTheFileItReplaces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReplaceFileKeepsMode,
-                         ::testing::Values(0600, 0640, 0604, 0444, 0755, 0666));
+                         ::testing::Values(0600, 0640, 0604, 0444, 0755, 0666),
+                         [](const auto &info) {
+                           std::ostringstream name;
+                           name << "Mode" << std::oct << std::setw(4) << std::setfill('0')
+                                << info.param;
+                           return name.str();
+                         });
 
 TEST_F(ReplaceFileTest, ANewFileGetsTheUsualModeUnderTheUmask) {
   const mode_t previous = umask(027);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/driver_setup.h"
+#include "platform/system_fixture.h"
 #include "platform/win32/win32_system.h"
 #include "support/support.h"
 
@@ -13,26 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes no text routine would carry through unharmed.
-const std::string kOld("old\0\r\n\xFF contents", 17);
-
-class Win32SystemTest : public ::testing::Test {
- protected:
-  std::string Put(const std::string &name, const std::string &content) {
-    test::WriteWholeFile(tmp.File(name), content);
-    return tmp.File(name);
-  }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp.path())) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  test::TempFolder tmp;
-  Win32System system;
-};
+class Win32SystemTest : public test::SystemFixture {};
 
 // Every Windows this suite runs on is of the NT family (Wine reports itself as one too), so
 // eepvane reads with the layered capture.
@@ -46,73 +28,25 @@ TEST_F(Win32SystemTest, VersionIsNtFamilyAndNamedWindowsNt) {
   EXPECT_EQ(v.family, KeyStackFamily::Layered);
 }
 
-TEST_F(Win32SystemTest, SystemDirectoryIsAnExistingFolderWithoutTrailingSeparator) {
+TEST_F(Win32SystemTest, SystemDirectoryIsAnExistingFolderHoldingTheSystemLibraries) {
   const std::string dir = system.SystemDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_NE(dir.back(), '\\');
   const DWORD attributes = GetFileAttributesA(dir.c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_TRUE(system.FileExists(system.JoinPath(dir, "kernel32.dll")));
 }
 
-TEST_F(Win32SystemTest, FileExistsOnlyForExactlyThatFile) {
-  Put("winio.dll", "x");
-  EXPECT_TRUE(system.FileExists(tmp.File("winio.dll")));
-  EXPECT_FALSE(system.FileExists(tmp.File("winio.sys")));
-  EXPECT_FALSE(system.FileExists(tmp.path()));  // a folder
-  EXPECT_FALSE(system.FileExists(tmp.File("winio.*")));
-  EXPECT_FALSE(system.FileExists(tmp.File("wini?.dll")));
-  EXPECT_FALSE(system.FileExists(""));
-}
-
-TEST_F(Win32SystemTest, CopyFileOverReplacesAnExistingTargetAndFailsWithoutSource) {
-  const std::string source = Put("winiodll3", kOld);
-  const std::string target = Put("winio3.dll", "stale");
-  EXPECT_TRUE(system.CopyFileOver(source, target));
-  EXPECT_EQ(test::ReadWholeFile(target), kOld);
-  EXPECT_FALSE(system.CopyFileOver(tmp.File("missing"), tmp.File("copy")));
-  EXPECT_FALSE(system.FileExists(tmp.File("copy")));
-}
-
-TEST_F(Win32SystemTest, ReplaceFileWritesNewAndExistingFilesLeavingNothingBeside) {
-  const std::string fresh = tmp.File("new.dat");
-  ASSERT_TRUE(system.ReplaceFile(fresh, kOld));
-  EXPECT_EQ(test::ReadWholeFile(fresh), kOld);
-  const std::string old = Put("old.dat", "a much longer earlier content than the new one");
-  ASSERT_TRUE(system.ReplaceFile(old, "short"));
-  EXPECT_EQ(test::ReadWholeFile(old), "short");
-  ASSERT_TRUE(system.ReplaceFile(old, ""));
-  EXPECT_EQ(test::ReadWholeFile(old), "");
-  EXPECT_EQ(Names(), (std::set<std::string>{"new.dat", "old.dat"}));
-}
-
-TEST_F(Win32SystemTest, ReplaceFileThatCannotBeWrittenLeavesEverythingAsItWas) {
+TEST_F(Win32SystemTest, AReadOnlyFileIsNotReplacedAndNothingIsLeftBeside) {
   const std::string locked = Put("locked.dat", kOld);
   ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_FALSE(system.ReplaceFile(locked, "new"));
   SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(test::ReadWholeFile(locked), kOld);
-  EXPECT_FALSE(system.ReplaceFile(tmp.File("no such folder\\x.dat"), "new"));
-  EXPECT_FALSE(system.ReplaceFile(tmp.path(), "new"));  // a folder
   EXPECT_EQ(Names(), (std::set<std::string>{"locked.dat"}));
 }
 
-TEST_F(Win32SystemTest, ReadFileUpToRefusesALargerFileUnread) {
-  const std::string path = Put("big.dat", std::string(100, 'x'));
-  std::string content = "untouched";
-  uint64_t size = 0;
-  EXPECT_EQ(system.ReadFileUpTo(path, 99, content, size), ReadOutcome::TooLarge);
-  EXPECT_EQ(size, 100u);
-  EXPECT_EQ(content, "untouched");
-  EXPECT_EQ(system.ReadFileUpTo(path, 100, content, size), ReadOutcome::Read);
-  EXPECT_EQ(content, std::string(100, 'x'));
-  EXPECT_EQ(system.ReadFileUpTo(tmp.File("missing"), 100, content, size), ReadOutcome::Failed);
-  EXPECT_EQ(system.ReadFileUpTo(tmp.path(), 100, content, size), ReadOutcome::Failed);
-}
-
 TEST_F(Win32SystemTest, StartProgramRunsExactlyTheNamedFile) {
-  EXPECT_FALSE(system.StartProgram(tmp.File("eepvane.exe")));
   // A bare name is never looked for in the current folder or on the search path.
   EXPECT_FALSE(system.StartProgram("cmd.exe"));
   // A program that ends by itself, so nothing is left running.

@@ -3,44 +3,65 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/protocol.h"
-#include "eepvane/channel/controller.h"
-#include "eepvane/channel/eeprom_transfer.h"
-#include "eepvane/model/eeprom_model.h"
-#include "eepvane/model/row_model.h"
+#include "eepvane/app/eepvane_app.h"
 #include "platform/port_io.h"
 #include "support/support.h"
 #include "support/virtual_platform.h"
 
 namespace vane::eepvane::test {
 
-// A keyboard controller whose status the test scripts; it records what reaches the ports.
-class ScriptedPort : public PortIo {
+// Stands between the program and the reader and records every byte written to the data port.
+// It passes each access on to the reader, unless the test plays the keyboard controller itself
+// (Controller::Scripted): then the reader hears nothing, status reads answer from status and the
+// interrupt mask lives here.
+class RigPort : public PortIo {
  public:
-  // Status for the n-th status read (1-based); free by default.
+  RigPort(PortIo &reader, bool scripted) : reader_(reader), scripted_(scripted) {}
+
+  // Scripted only: status for the n-th status read (1-based); free by default.
   std::function<uint32_t(int n)> status = [](int) { return 0u; };
   uint32_t mask = 0xB8;
   int statusReads = 0;
   std::vector<uint8_t> data;         // bytes written to 0x60
-  std::vector<uint32_t> maskAtData;  // the mask register at each data write
+  std::vector<uint32_t> maskAtData;  // scripted only: the mask register at each data write
+  // Status reads that find the input buffer full before any other status answers, so that
+  // chosen bytes are given up by the poll.
+  long busyReads = 0;
 
-  bool InitializeWinIo() override { return true; }
-  void ShutdownWinIo() override {}
-  bool SetPortVal(uint16_t port, uint32_t value, int) override {
+  bool InitializeWinIo() override { return scripted_ || reader_.InitializeWinIo(); }
+  void ShutdownWinIo() override {
+    if (!scripted_) {
+      reader_.ShutdownWinIo();
+    }
+  }
+  bool SetPortVal(uint16_t port, uint32_t value, int width) override {
     if (port == kKbdDataPort) {
       data.push_back(static_cast<uint8_t>(value));
+    }
+    if (!scripted_) {
+      return reader_.SetPortVal(port, value, width);
+    }
+    if (port == kKbdDataPort) {
       maskAtData.push_back(mask);
     } else if (port == kPicMaskPort) {
       mask = value & 0xFF;
     }
     return true;
   }
-  bool GetPortVal(uint16_t port, uint32_t &value, int) override {
+  bool GetPortVal(uint16_t port, uint32_t &value, int width) override {
+    if (port == kKbdStatusPort && busyReads > 0) {
+      --busyReads;
+      value = kKbdInputBufferFull;
+      return true;
+    }
+    if (!scripted_) {
+      return reader_.GetPortVal(port, value, width);
+    }
     if (port == kKbdStatusPort) {
       value = status(++statusReads);
     } else if (port == kPicMaskPort) {
@@ -48,6 +69,10 @@ class ScriptedPort : public PortIo {
     }
     return true;
   }
+
+ private:
+  PortIo &reader_;
+  bool scripted_;
 };
 
 // The pre/postamble dialog, answering from a queue: a text is confirmed with OK, nullopt (or an
@@ -96,17 +121,30 @@ inline std::vector<uint8_t> ReplyKeys(int major, int minor, const std::vector<ui
   return keys;
 }
 
-// Everything the core needs, over a scripted port.
-struct CoreFixture : ::vane::test::VirtualPlatform {
-  CoreFixture() : VirtualPlatform(FactoryReaderState("1.7")) { UsePort(port); }
+// Who answers the program at the keyboard controller's ports.
+enum class Controller { Reader, Scripted };
 
-  ScriptedPort port;
-  std::unique_ptr<Timer> timer1 = clock.CreateTimer();
-  ScriptedPrePost prePost;
-  ControllerChannel channel{port, hook, *timer1};
-  EepromTransfer transfer{channel, clock, system};
-  RowModel rows;
-  EepromModel model{transfer, rows, dialogs, prePost};
+// Eepvane's whole core against a 1.7 virtual reader, in virtual time: the pre/postamble dialog
+// answers from prePost and the waiting dialog records what it was shown.
+struct Rig : ::vane::test::VirtualPlatform {
+  explicit Rig(ReaderState state = FactoryReaderState("1.7"),
+               Controller controller = Controller::Reader)
+      : VirtualPlatform(std::move(state)), port(reader, controller == Controller::Scripted) {
+    UsePort(port);
+    app.SetPrePostDialog(&prePost);
+    app.SetWaitingView(&waiting);
+  }
+  explicit Rig(Controller controller) : Rig(FactoryReaderState("1.7"), controller) {}
+
+  // The window's first read; the boxes it showed are cleared.
+  bool Start() {
+    const bool read = app.Startup();
+    dialogs.Clear();
+    return read;
+  }
+  // Flips a YES/NO row as a person's click does.
+  void Flip(int n) { app.Model.ChooseInRow(n, 1 - app.Rows.Selected(n)); }
+  std::vector<uint8_t> Memory() const { return reader.State().memory; }
 
   // Types keys as releases from delayMs on, one every 8 ms.
   void TypeLater(const std::vector<uint8_t> &virtualKeys, uint32_t delayMs) {
@@ -118,6 +156,11 @@ struct CoreFixture : ::vane::test::VirtualPlatform {
       clock.Post(delayMs + static_cast<uint32_t>(8 * i), [this, k] { hook.Type(k); });
     }
   }
+
+  RigPort port;
+  ScriptedPrePost prePost;
+  ::vane::test::RecordingWaiting waiting;
+  EepvaneApp app{platform, [] {}};
 };
 
 }  // namespace vane::eepvane::test
