@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace vane {
 
 // How many operations are running. Both programs run each device or file operation to its end
@@ -40,5 +42,14 @@ class BusyGuard {
   BusyCount &count_;
   bool claimed_;
 };
+
+// Runs op as an operation of count, unless one is running already: then it gives refused and
+// runs nothing.
+//   return IfIdle(Engine.Operations(), DeviceResult::Refused, [&] { return DoRead(true); });
+template <typename Result, typename Op>
+Result IfIdle(BusyCount &count, Result refused, Op &&op) {
+  BusyGuard guard(count, BusyGuard::When::OnlyIfIdle);
+  return guard.claimed() ? std::forward<Op>(op)() : std::move(refused);
+}
 
 }  // namespace vane

@@ -13,4 +13,29 @@ class WaitingView {
   virtual void SetProgress(int done, int total) = 0;
 };
 
+// The waiting view an operation reports to, if it was given one: without one, showing, closing
+// and progress do nothing.
+class WaitingSlot {
+ public:
+  void Set(WaitingView *view) { view_ = view; }
+  void Show() {
+    if (view_ != nullptr) {
+      view_->Show();
+    }
+  }
+  void Close() {
+    if (view_ != nullptr) {
+      view_->Close();
+    }
+  }
+  void SetProgress(int done, int total) {
+    if (view_ != nullptr) {
+      view_->SetProgress(done, total);
+    }
+  }
+
+ private:
+  WaitingView *view_ = nullptr;
+};
+
 }  // namespace vane

@@ -137,7 +137,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
   for (int n : kComboFirstItems) {
     model_.ApplyItem(n);
   }
-  ShowWaiting();
+  waiting_.Show();
   // Item writes and resets since the last read leave its bytes out of date.
   if (transfer.FramesBegun() != framesAtSeen_) {
     History.Programmed();
@@ -146,22 +146,20 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
       settings::ReaderFamily::Fw17, [&transfer] { return ReadEepromConfiguration(transfer); },
       std::chrono::system_clock::now());
   if (!historyError.empty()) {
-    CloseWaiting();
+    waiting_.Close();
     if (dialogs_.MessageBox(settings::WithoutHistoryQuestion(historyError), kMessageTitle,
                             Icon::Exclamation, Buttons::YesNoDefaultNo) != Answer::Yes) {
       return false;  // nothing was sent
     }
   }
   // A read for the history closes the waiting dialog it shares.
-  ShowWaiting();
+  waiting_.Show();
   Pause(kWriteStartPauseMs);
   model_.BatchMode = true;
   for (int n = kWriteFirstItem; n <= kScanCodeModeItem; ++n) {
     model_.ImageOnly = false;
     model_.ApplyItem(n);
-    if (waiting_ != nullptr) {
-      waiting_->SetProgress(n - kWriteFirstItem + 1, kWriteItemCount);
-    }
+    waiting_.SetProgress(n - kWriteFirstItem + 1, kWriteItemCount);
   }
   model_.EncodeScanCodeMode(model_.ScanCodeMode);
   channel.SetWriteTimeouts(0);
@@ -189,7 +187,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
     mismatch = verifyError();
     if (verify && lost == 0) {
       // This write leaves the waiting dialog up, as it always did; the read-back closed it.
-      ShowWaiting();
+      waiting_.Show();
     }
     if (lost > 0) {
       Error(lostText);
@@ -199,7 +197,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
   } else {
     Pause(kWriteSettlePauseMs);
     mismatch = verifyError();
-    CloseWaiting();
+    waiting_.Close();
     if (lost > 0) {
       Error(lostText);
     } else if (!mismatch.empty()) {
@@ -211,7 +209,7 @@ bool ImageOperations::WriteImage(bool fromButton, bool verify) {
   model_.ImageOnly = true;
   model_.BatchMode = false;
   if (fromButton) {
-    CloseWaiting();
+    waiting_.Close();
   }
   return lost == 0 && mismatch.empty();
 }
@@ -230,7 +228,7 @@ void ImageOperations::Reset(bool fromButton) {
   }
   RowModel &rows = model_.Rows();
   model_.Channel().SetWriteTimeouts(0);
-  ShowWaiting();
+  waiting_.Show();
   ResetEeprom(model_.Transfer(), clock_);
 
   // The window shows the reader's own defaults before it reads them back.
@@ -255,7 +253,7 @@ void ImageOperations::Reset(bool fromButton) {
     Pause(kResetStepPauseMs);
   }
   model_.DefaultsLoaded = true;
-  CloseWaiting();
+  waiting_.Close();
   ReadImage();
 }
 
@@ -293,10 +291,10 @@ void ImageOperations::LoadFile() {
     model_.BatchMode = false;
     return;
   }
-  ShowWaiting();
+  waiting_.Show();
   const std::string error = LoadSettingsFile(system_, Resolve(name), model_.EepromImage);
   if (!error.empty()) {
-    CloseWaiting();
+    waiting_.Close();
     model_.BatchMode = false;
     Error(error);
     return;
@@ -306,7 +304,7 @@ void ImageOperations::LoadFile() {
   model_.ImageOnly = true;
   model_.BatchMode = false;
   Pause(kLoadSettlePauseMs);
-  CloseWaiting();
+  waiting_.Close();
 }
 
 void ImageOperations::SaveFile() {
@@ -318,14 +316,14 @@ void ImageOperations::SaveFile() {
   if (name.empty()) {
     return;
   }
-  ShowWaiting();
+  waiting_.Show();
   if (!system_.ReplaceFile(Resolve(name), EncodeSettingsFile(model_.EepromImage))) {
-    CloseWaiting();
+    waiting_.Close();
     Error("Can't save the settings to the file " + name + ". The file was not changed.");
     return;
   }
   Pause(kSaveSettlePauseMs);
-  CloseWaiting();
+  waiting_.Close();
 }
 
 bool ImageOperations::ReadFileImage(Image &image, std::string &name) {
@@ -373,18 +371,6 @@ void ImageOperations::Refresh() {
 
 void ImageOperations::Pause(int32_t ms) {
   DelayMs(clock_, ms);
-}
-
-void ImageOperations::ShowWaiting() {
-  if (waiting_ != nullptr) {
-    waiting_->Show();
-  }
-}
-
-void ImageOperations::CloseWaiting() {
-  if (waiting_ != nullptr) {
-    waiting_->Close();
-  }
 }
 
 std::string ImageOperations::Resolve(const std::string &name) {

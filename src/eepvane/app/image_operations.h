@@ -43,7 +43,7 @@ class ImageOperations {
   ImageOperations(EepromModel &model, PortIo &port, Clock &clock, Dialogs &dialogs, System &system);
 
   // The waiting dialog; a write reports items sent of kWriteItemCount. May be null.
-  void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
+  void SetWaitingView(WaitingView *waiting) { waiting_.Set(waiting); }
   bool Busy() const { return busy_.Busy(); }
   // Says so in a message box and returns true while an operation runs; the window calls it
   // before anything that would touch the image or the device.
@@ -95,8 +95,6 @@ class ImageOperations {
   bool ReadAndShow();
   void Refresh();
   void Pause(int32_t ms);
-  void ShowWaiting();
-  void CloseWaiting();
   std::string Resolve(const std::string &name);
   void Error(const std::string &text);
 
@@ -105,7 +103,7 @@ class ImageOperations {
   Clock &clock_;
   Dialogs &dialogs_;
   System &system_;
-  WaitingView *waiting_ = nullptr;
+  WaitingSlot waiting_;
   BusyCount busy_;
   uint64_t framesAtSeen_ = 0;
 };

@@ -71,11 +71,11 @@ bool EepromTransfer::ReadEepromImage() {
   channel_.SetWriteTimeouts(0);
   channel_.SetTimerTicks(0);
   channel_.SetCaptureCount(0);
-  ShowWaiting();
+  waiting_.Show();
 
   const OsVersion os = QueryOsVersion(system_);
   if (os.OsName.empty()) {
-    CloseWaiting();
+    waiting_.Close();
     return false;
   }
   const int entries =
@@ -96,9 +96,9 @@ bool EepromTransfer::ReadEepromImage() {
   int reported = -1;
   while (channel_.CaptureCount() < entries && channel_.TimerTicks() < kReadTimeoutTicks) {
     clock_.Turn();
-    if (waiting_ != nullptr && channel_.CaptureCount() != reported) {
+    if (channel_.CaptureCount() != reported) {
       reported = channel_.CaptureCount();
-      waiting_->SetProgress(reported, entries);
+      waiting_.SetProgress(reported, entries);
     }
   }
   channel_.RemoveCaptureHook();
@@ -106,15 +106,15 @@ bool EepromTransfer::ReadEepromImage() {
 
   // A reply that completes on the tick that reaches the limit is late all the same.
   if (channel_.TimerTicks() >= kReadTimeoutTicks) {
-    CloseWaiting();
+    waiting_.Close();
     return false;
   }
   if (!CaptureToReply(channel_.CapturedKeys(), os.family, replyNibbles_) ||
       !KeysToNibbles(replyNibbles_)) {
-    CloseWaiting();
+    waiting_.Close();
     return false;
   }
-  CloseWaiting();
+  waiting_.Close();
   firmwareText_ = FirmwareVersionText(replyNibbles_);
   if (firmwareTextSink_) {
     firmwareTextSink_(firmwareText_);

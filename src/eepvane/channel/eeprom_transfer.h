@@ -35,7 +35,7 @@ class EepromTransfer {
 
   ControllerChannel &Channel() { return channel_; }
   // The waiting dialog a read shows (keys caught of those awaited); may be null.
-  void SetWaitingView(WaitingView *waiting) { waiting_ = waiting; }
+  void SetWaitingView(WaitingView *waiting) { waiting_.Set(waiting); }
   // Where a good read puts its firmware text (the About box's Label6).
   void SetFirmwareTextSink(std::function<void(const std::string &)> sink) {
     firmwareTextSink_ = std::move(sink);
@@ -58,21 +58,10 @@ class EepromTransfer {
   const std::string &FirmwareText() const { return firmwareText_; }
 
  private:
-  void ShowWaiting() {
-    if (waiting_ != nullptr) {
-      waiting_->Show();
-    }
-  }
-  void CloseWaiting() {
-    if (waiting_ != nullptr) {
-      waiting_->Close();
-    }
-  }
-
   ControllerChannel &channel_;
   Clock &clock_;
   System &system_;
-  WaitingView *waiting_ = nullptr;
+  WaitingSlot waiting_;
   std::function<void(const std::string &)> firmwareTextSink_;
   ReplyNibbles replyNibbles_{};
   std::string firmwareText_;

@@ -34,11 +34,7 @@ MagvaneApp::MagvaneApp(Platform &p)
       Engine(p.port, p.hook, p.clock),
       dialogs_(p.dialogs, Engine) {
   Engine.SetAfterTransaction([this] { dialogs_.ShowHeld(); });
-  Engine.SetProgress([this](int done, int total) {
-    if (waiting_ != nullptr) {
-      waiting_->SetProgress(done, total);
-    }
-  });
+  Engine.SetProgress([this](int done, int total) { waiting_.SetProgress(done, total); });
 }
 
 std::string MagvaneApp::DataFile(const std::string &name) const {
@@ -51,18 +47,6 @@ std::string MagvaneApp::DataFile(const std::string &name) const {
   const std::string installed =
       system.JoinPath(system.JoinPath(folder, kInstalledDataFolder), name);
   return system.FileExists(installed) ? installed : beside;
-}
-
-void MagvaneApp::ShowWaiting() {
-  if (waiting_ != nullptr) {
-    waiting_->Show();
-  }
-}
-
-void MagvaneApp::CloseWaiting() {
-  if (waiting_ != nullptr) {
-    waiting_->Close();
-  }
 }
 
 void MagvaneApp::EnableProgramIfFlags() {
@@ -102,12 +86,13 @@ ConnectOutcome MagvaneApp::Connect(ConnectSteps &steps) {
 }
 
 bool MagvaneApp::DetectFirmware() {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed() || !magvane::DetectFirmware(Engine, VersionText)) {
-    return false;
-  }
-  Tables.SetLayout(!IsVersion190(VersionText));
-  return true;
+  return IfIdle(Engine.Operations(), false, [&] {
+    if (!magvane::DetectFirmware(Engine, VersionText)) {
+      return false;
+    }
+    Tables.SetLayout(!IsVersion190(VersionText));
+    return true;
+  });
 }
 
 void MagvaneApp::SelectMode(bool fw200, ConnectSteps &steps) {
@@ -119,9 +104,9 @@ void MagvaneApp::HandOver(ConnectSteps &steps) {
 }
 
 DeviceResult MagvaneApp::DoRead(bool enableAfter) {
-  ShowWaiting();
+  waiting_.Show();
   const bool ok = ReadDeviceConfig(Engine, Tables);
-  CloseWaiting();
+  waiting_.Close();
   if (!ok) {
     ReportReadFailure();
     return DeviceResult::Failed;
@@ -136,35 +121,29 @@ DeviceResult MagvaneApp::DoRead(bool enableAfter) {
 }
 
 DeviceResult MagvaneApp::ReadDevice() {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  return DoRead(true);
+  return IfIdle(Engine.Operations(), DeviceResult::Refused,
+                [&]() -> DeviceResult { return DoRead(true); });
 }
 
 DeviceResult MagvaneApp::ReadAllDevices() {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  return DoRead(false);
+  return IfIdle(Engine.Operations(), DeviceResult::Refused,
+                [&]() -> DeviceResult { return DoRead(false); });
 }
 
 DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bool verify) {
-  ShowWaiting();
+  waiting_.Show();
   if (storeChoices) {
     storeChoices();
   }
   const std::string historyError = History.KeepBeforeProgramming(
       Family(), [this] { return ReadMsrConfiguration(Engine); }, std::chrono::system_clock::now());
   if (!historyError.empty()) {
-    CloseWaiting();
+    waiting_.Close();
     if (platform.dialogs.MessageBox(settings::WithoutHistoryQuestion(historyError), "",
                                     Icon::Exclamation, Buttons::YesNoDefaultNo) != Answer::Yes) {
       return DeviceResult::Cancelled;
     }
-    ShowWaiting();
+    waiting_.Show();
   }
   WriteConfigBlock(Engine, 0, Tables.MsrTable, kProgramCount);
   History.Programmed();
@@ -177,7 +156,7 @@ DeviceResult MagvaneApp::DoProgram(const std::function<void()> &storeChoices, bo
     }
     verifyError = v.Message();
   }
-  CloseWaiting();
+  waiting_.Close();
   if (!verifyError.empty()) {
     platform.dialogs.MessageBox(verifyError, kVerifyFailedTitle, Icon::Error, Buttons::Ok);
     return DeviceResult::Failed;
@@ -192,28 +171,25 @@ bool MagvaneApp::MayProgram() {
 }
 
 DeviceResult MagvaneApp::ProgramDevice() {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  if (!MayProgram()) {
-    return DeviceResult::Ok;
-  }
-  return DoProgram({}, VerifyAfterProgramming);
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    if (!MayProgram()) {
+      return DeviceResult::Ok;
+    }
+    return DoProgram({}, VerifyAfterProgramming);
+  });
 }
 
 std::optional<std::string> MagvaneApp::ReadVersionForLabel() {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return std::nullopt;
-  }
-  const std::string text = ReadFirmwareVersion(Engine);
-  if (text.empty()) {
-    platform.dialogs.MessageBox(kCantReadVersion, kReadVersionTitle, Icon::Information,
-                                Buttons::Ok);
-    return std::nullopt;
-  }
-  return VersionForDisplay(text);
+  return IfIdle(Engine.Operations(), std::optional<std::string>(),
+                [&]() -> std::optional<std::string> {
+                  const std::string text = ReadFirmwareVersion(Engine);
+                  if (text.empty()) {
+                    platform.dialogs.MessageBox(kCantReadVersion, kReadVersionTitle,
+                                                Icon::Information, Buttons::Ok);
+                    return std::nullopt;
+                  }
+                  return VersionForDisplay(text);
+                });
 }
 
 void MagvaneApp::Open() {
@@ -225,130 +201,120 @@ void MagvaneApp::Open() {
 
 void MagvaneApp::Save() {
   if (SaveConfigFile(Tables, platform.dialogs, platform.system)) {
-    ShowWaiting();
-    CloseWaiting();
+    waiting_.Show();
+    waiting_.Close();
   }
 }
 
 DeviceResult MagvaneApp::ApplyPreset(PresetChoice choice, const std::function<void()> &hideWindow) {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  bool readerDefault = false;
-  if (choice == PresetChoice::CharacterMode) {
-    ImageCells preset{};
-    const std::string error = LoadImageText(platform.system, DataFile(kCharModeFile), preset);
-    if (!error.empty()) {
-      platform.dialogs.MessageBox(error + " Nothing was programmed.", "Error", Icon::Error,
-                                  Buttons::Ok);
-      return DeviceResult::Failed;
-    }
-    if (!Tables.Fw200Mode) {
-      // The block program writes every cell, so the cells the 1.90 layout leaves to the reader
-      // must first be read from it.
-      std::array<uint8_t, 256> held{};
-      ShowWaiting();
-      const bool ok = ReadAllBlocks(Engine, held);
-      CloseWaiting();
-      if (!ok) {
-        ReportReadFailure();
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    bool readerDefault = false;
+    if (choice == PresetChoice::CharacterMode) {
+      ImageCells preset{};
+      const std::string error = LoadImageText(platform.system, DataFile(kCharModeFile), preset);
+      if (!error.empty()) {
+        platform.dialogs.MessageBox(error + " Nothing was programmed.", "Error", Icon::Error,
+                                    Buttons::Ok);
         return DeviceResult::Failed;
       }
-      History.Seen(std::vector<uint8_t>(held.begin(), held.end()));
-      FitPresetTo190(preset, held);
+      if (!Tables.Fw200Mode) {
+        // The block program writes every cell, so the cells the 1.90 layout leaves to the reader
+        // must first be read from it.
+        std::array<uint8_t, 256> held{};
+        waiting_.Show();
+        const bool ok = ReadAllBlocks(Engine, held);
+        waiting_.Close();
+        if (!ok) {
+          ReportReadFailure();
+          return DeviceResult::Failed;
+        }
+        History.Seen(std::vector<uint8_t>(held.begin(), held.end()));
+        FitPresetTo190(preset, held);
+      }
+      Tables.ConfigImage = preset;
+      Tables.DeviceSettings();
+      Tables.SettingsInvented = false;
+      if (settingsRefresh_) {
+        settingsRefresh_();
+      }
+      if (const DeviceResult programmed = DoProgram({}, VerifyAfterProgramming);
+          programmed != DeviceResult::Ok) {
+        return programmed;
+      }
+    } else if (choice == PresetChoice::ReaderDefault) {
+      WriteSetting(Engine, kCmdDefaultSet, kReaderDefaultSet);
+      History.Programmed();
+      readerDefault = true;
     }
-    Tables.ConfigImage = preset;
-    Tables.DeviceSettings();
-    Tables.SettingsInvented = false;
-    if (settingsRefresh_) {
-      settingsRefresh_();
+    DelayMs(platform.clock, kProgramSettleMs);
+    if (readerDefault && platform.dialogs.MessageBox(kReadBackQuestion, kReadBackTitle, Icon::None,
+                                                     Buttons::YesNo) == Answer::Yes) {
+      if (hideWindow) {
+        hideWindow();
+      }
+      return DoRead(true);
     }
-    if (const DeviceResult programmed = DoProgram({}, VerifyAfterProgramming);
-        programmed != DeviceResult::Ok) {
-      return programmed;
-    }
-  } else if (choice == PresetChoice::ReaderDefault) {
-    WriteSetting(Engine, kCmdDefaultSet, kReaderDefaultSet);
-    History.Programmed();
-    readerDefault = true;
-  }
-  DelayMs(platform.clock, kProgramSettleMs);
-  if (readerDefault && platform.dialogs.MessageBox(kReadBackQuestion, kReadBackTitle, Icon::None,
-                                                   Buttons::YesNo) == Answer::Yes) {
-    if (hideWindow) {
-      hideWindow();
-    }
-    return DoRead(true);
-  }
-  return DeviceResult::Ok;
+    return DeviceResult::Ok;
+  });
 }
 
 DeviceResult MagvaneApp::SettingsRead(const std::function<void()> &refresh) {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  ShowWaiting();
-  const bool ok = uploadfrommsr_Click(Engine, Tables);
-  if (ok) {
-    History.Seen(MsrBytes(Tables.MsrTable));
-    Tables.SettingsInvented = false;
-    if (refresh) {
-      refresh();
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    waiting_.Show();
+    const bool ok = uploadfrommsr_Click(Engine, Tables);
+    if (ok) {
+      History.Seen(MsrBytes(Tables.MsrTable));
+      Tables.SettingsInvented = false;
+      if (refresh) {
+        refresh();
+      }
+      Tables.StoreMsrArea();
+      Tables.ImageFlags() |= kFlagsSettingsRead;
     }
-    Tables.StoreMsrArea();
-    Tables.ImageFlags() |= kFlagsSettingsRead;
-  }
-  CloseWaiting();
-  if (!ok) {
-    ReportReadFailure();
-    return DeviceResult::Failed;
-  }
-  return DeviceResult::Ok;
+    waiting_.Close();
+    if (!ok) {
+      ReportReadFailure();
+      return DeviceResult::Failed;
+    }
+    return DeviceResult::Ok;
+  });
 }
 
 DeviceResult MagvaneApp::SettingsProgram(const std::function<void()> &storeChoices) {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  if (!MayProgram()) {
-    return DeviceResult::Ok;
-  }
-  return DoProgram(storeChoices, VerifyAfterProgramming);
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    if (!MayProgram()) {
+      return DeviceResult::Ok;
+    }
+    return DoProgram(storeChoices, VerifyAfterProgramming);
+  });
 }
 
 DeviceResult MagvaneApp::Restore(const std::vector<uint8_t> &configuration) {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  std::array<uint8_t, 256> bytes{};
-  std::copy_n(configuration.begin(), std::min(configuration.size(), bytes.size()), bytes.begin());
-  Tables.TakeDeviceBytes(bytes);
-  Tables.SettingsInvented = false;
-  EnableProgramIfFlags();
-  if (settingsRefresh_) {
-    settingsRefresh_();
-  }
-  return DoProgram({}, true);
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    std::array<uint8_t, 256> bytes{};
+    std::copy_n(configuration.begin(), std::min(configuration.size(), bytes.size()), bytes.begin());
+    Tables.TakeDeviceBytes(bytes);
+    Tables.SettingsInvented = false;
+    EnableProgramIfFlags();
+    if (settingsRefresh_) {
+      settingsRefresh_();
+    }
+    return DoProgram({}, true);
+  });
 }
 
 DeviceResult MagvaneApp::ReadReaderBytes(std::array<uint8_t, 256> &bytes) {
-  BusyGuard guard(Engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return DeviceResult::Refused;
-  }
-  ShowWaiting();
-  const bool ok = ReadAllBlocks(Engine, bytes);
-  CloseWaiting();
-  if (!ok) {
-    ReportReadFailure();
-    return DeviceResult::Failed;
-  }
-  History.Seen(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  return DeviceResult::Ok;
+  return IfIdle(Engine.Operations(), DeviceResult::Refused, [&]() -> DeviceResult {
+    waiting_.Show();
+    const bool ok = ReadAllBlocks(Engine, bytes);
+    waiting_.Close();
+    if (!ok) {
+      ReportReadFailure();
+      return DeviceResult::Failed;
+    }
+    History.Seen(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return DeviceResult::Ok;
+  });
 }
 
 }  // namespace vane::magvane

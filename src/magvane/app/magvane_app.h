@@ -107,7 +107,7 @@ class MagvaneApp {
 
   // Seams the windows fill in. Without a waiting view nothing is shown.
   void SetReplyTimerSource(ReplyTimerSource *source) { Engine.SetReplyTimerSource(source); }
-  void SetWaitingView(WaitingView *view) { waiting_ = view; }
+  void SetWaitingView(WaitingView *view) { waiting_.Set(view); }
   // MSRP1FSetting: refills the settings window from MsrTable (loading it hidden if needed).
   void SetSettingsRefresh(std::function<void()> refresh) { settingsRefresh_ = std::move(refresh); }
   // Called whenever "Program  Device" becomes enabled.
@@ -176,15 +176,13 @@ class MagvaneApp {
   // The block program of MsrTable with its pause, the history entry before it and the
   // verification after it; storeChoices (may be empty) runs first, under the waiting dialog.
   DeviceResult DoProgram(const std::function<void()> &storeChoices = {}, bool verify = true);
-  void ShowWaiting();
-  void CloseWaiting();
   void EnableProgramIfFlags();
   void ReportReadFailure();
   // False when the tables hold only made-up settings and the person does not confirm.
   bool MayProgram();
 
   TransactionDialogs dialogs_;
-  WaitingView *waiting_ = nullptr;
+  WaitingSlot waiting_;
   std::function<void()> settingsRefresh_;
   std::function<void(bool)> programEnabledChanged_;
   bool programDeviceEnabled_ = false;

@@ -85,16 +85,14 @@ bool DetectFirmware(TransactionEngine &engine, std::string &versionText) {
 ConnectOutcome FirmwareConnect(TransactionEngine &engine, ConfigTables &tables,
                                std::string &versionText, System &system, Dialogs &dialogs,
                                ConnectSteps &steps) {
-  BusyGuard guard(engine.Operations(), BusyGuard::When::OnlyIfIdle);
-  if (!guard.claimed()) {
-    return ConnectOutcome::Refused;
-  }
-  if (!DetectFirmware(engine, versionText)) {
-    HandOverToEepvane(system, dialogs, steps);
-    return ConnectOutcome::HandedOver;
-  }
-  SelectMode(tables, !IsVersion190(versionText), steps);
-  return ConnectOutcome::MainMenu;
+  return IfIdle(engine.Operations(), ConnectOutcome::Refused, [&]() -> ConnectOutcome {
+    if (!DetectFirmware(engine, versionText)) {
+      HandOverToEepvane(system, dialogs, steps);
+      return ConnectOutcome::HandedOver;
+    }
+    SelectMode(tables, !IsVersion190(versionText), steps);
+    return ConnectOutcome::MainMenu;
+  });
 }
 
 bool ReadConfigBlock(TransactionEngine &engine, int address) {
