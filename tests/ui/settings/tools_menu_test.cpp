@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -365,10 +366,13 @@ class ToolsMenuTest : public QObject {
     rig->CheckChangeShown();
     QVERIFY(rig->Waiting() == nullptr);
 
-    // Nothing changed since: the same read says so, in a new window.
+    // Nothing changed since: the same read says so, in a new window. (The old one is asked for
+    // by QPointer: a new window may well be built where the old one was.)
+    const QPointer<CompareWindow> old(w);
     rig->Undo();
     rig->Entry("mnuCompareReader")->trigger();
-    QVERIFY(rig->Comparison() != w);
+    QVERIFY(old.isNull());
+    QVERIFY(rig->Comparison() != nullptr);
     QCOMPARE(rig->Comparison()->lblSummary->text(), QStringLiteral("The settings are identical."));
   }
 
